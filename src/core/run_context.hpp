@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/toolkit.hpp"
+
+namespace ql {
+
+// The run state of the player: the one object the subsystems share. Everything that lives
+// for a whole program run is a member here (or a member struct defined in the subsystem's own
+// header); there is no other mutable global state.
+struct RunContext {
+  explicit RunContext(Toolkit& tk) : toolkit(tk) {}
+
+  Toolkit& toolkit;
+
+  // Program arguments and the test being run.
+  std::string testName;
+
+  // Run state of a test run.
+  bool QuitRequested = false;
+  std::int16_t QuestionsToTake = 0;
+  std::int16_t StartQuestion = 0;
+  std::int16_t RunningNumber = 0;
+  std::int16_t RightSoFar = 0;
+};
+
+}  // namespace ql

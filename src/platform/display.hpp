@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/screen_buffer.hpp"
+
+namespace ql {
+
+enum class MouseButton : std::uint8_t { Left, Right, Middle };
+
+// What a backend reports. Keys arrive already as the 8-bit KeyCode of the DOS keyboard
+// (characters as their code-page-437 code, extended keys as 128 + scan code); the mouse
+// arrives as cell positions and button changes, which the toolkit turns into KeyCodes.
+struct InputEvent {
+  enum class Kind : std::uint8_t { Key, MouseMove, MousePress, MouseRelease, WheelUp, WheelDown, Break };
+  Kind kind = Kind::Key;
+  std::uint8_t key = 0;  // Kind::Key
+  int col = 0;           // mouse events: 1-based cell of the pointer
+  int row = 0;
+  MouseButton button = MouseButton::Left;  // MousePress, MouseRelease
+};
+
+// A place where the screen is shown and input comes from: the terminal, or a script in tests.
+class Display {
+ public:
+  virtual ~Display() = default;
+
+  // Shows the screen; only what changed since the last call needs to be sent.
+  virtual void Present(const ScreenBuffer& screen, const Cursor& cursor) = 0;
+  // Waits for the next event for at most timeoutMs (negative: no limit). Never spins.
+  virtual std::optional<InputEvent> WaitEvent(int timeoutMs) = 0;
+  // Drops every event that has arrived but not been read.
+  virtual void FlushInput() = 0;
+
+  virtual bool MousePresent() const = 0;
+  // False when the display shows no colours (the monochrome path).
+  virtual bool ColourFlag() const = 0;
+
+  // Hands the terminal to a child program and takes it back; the next Present sends everything.
+  virtual void Suspend() {}
+  virtual void Resume() {}
+  // Leaves the program's screen for good (the video mode found at start comes back).
+  virtual void Restore() {}
+};
+
+}  // namespace ql
