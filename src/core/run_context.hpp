@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "core/details.hpp"
+#include "core/order.hpp"
 #include "platform/toolkit.hpp"
 
 namespace ql {
@@ -24,6 +27,13 @@ struct RunContext {
   std::int16_t StartQuestion = 0;
   std::int16_t RunningNumber = 0;
   std::int16_t RightSoFar = 0;
+
+  // The questions of the run and their results; zero-filled when the test is loaded.
+  OrderList order;
+  // The taker's details, asked before the first question.
+  TakerDetails details;
+  // Seed of the shuffle of a random-order run. Empty: the time of day seeds it; tests fix it.
+  std::optional<std::uint32_t> shuffleSeed;
 };
 
 }  // namespace ql
