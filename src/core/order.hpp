@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <span>
 #include <stdexcept>
 
@@ -98,5 +99,32 @@ inline ScoreValues ComputeScore(const OrderList& order, int questionsToTake,
   score.percentage = Percentage(score.right, score.attempted);
   return score;
 }
+
+// The shuffle's random source: Pick(k) is uniform in 1..k. A Mersenne Twister with an
+// unbiased bounded pick, so one seed gives the same order with every standard library.
+class ShuffleRandom {
+ public:
+  explicit ShuffleRandom(std::uint32_t seed) : generator_(seed) {}
+  int Pick(int k);
+
+ private:
+  std::mt19937 generator_;
+};
+
+// Picks a number uniformly from 1 to k (k >= 1): the shuffle's one use of chance.
+using PickUniform = std::function<int(int k)>;
+
+// Fills entries 1 to questionsToTake. Sequential: questions startQuestion, startQuestion + 1,
+// ... Random: the first questionsToTake of a shuffle of the whole test, startQuestion unused.
+// Counts are held to the table (250) and entries past the test's questions are left empty.
+void BuildOrder(OrderList& order, int questionsToTake, int startQuestion, int totalQuestions,
+                bool sequential, const PickUniform& pick);
+
+// Gives entries from to questionsToTake the result NotAnswered.
+void MarkUnanswered(OrderList& order, int from, int questionsToTake);
+
+// The grade band: with thresholds, how many of them lie strictly below the percentage;
+// without, the percentage's tens (100 gives 10).
+int ComputeGradeBand(int percentage, bool hasThresholds, std::span<const std::uint8_t> thresholds);
 
 }  // namespace ql
