@@ -1,0 +1,100 @@
+#include "platform/files.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "errors/run_time_error.hpp"
+
+namespace ql {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh directory that is the current directory while the test runs.
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = fs::current_path();
+    dir_ = fs::temp_directory_path() / ("ql_files_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+  static std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  static int Entries() {
+    return static_cast<int>(std::distance(fs::directory_iterator("."), fs::directory_iterator()));
+  }
+  fs::path old_;
+  fs::path dir_;
+};
+
+TEST(RunTimeCodeFromErrno, MapsHostErrorsToDosCodes) {
+  struct Case {
+    int error;
+    bool writing;
+    int code;
+  };
+  const Case cases[] = {
+      {ENOENT, false, 2}, {ENOTDIR, false, 3}, {EMFILE, false, 4},   {ENFILE, true, 4},
+      {EACCES, true, 5},  {EPERM, false, 5},   {EISDIR, true, 5},    {EBADF, false, 6},
+      {ENOMEM, true, 8},  {ENOSPC, true, 101}, {EROFS, true, 150},   {EIO, false, 161},
+      {EIO, true, 160},   {EFBIG, true, 101},  {EFAULT, false, 100},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RunTimeCodeFromErrno(c.error, c.writing), c.code) << c.error << " " << c.writing;
+  }
+}
+
+TEST_F(FilesTest, DosNamesMapToTheCurrentDirectoryAndMatchByCase) {
+  fs::create_directory("Tests");
+  std::ofstream("Tests/Math.qlt") << "x";
+  EXPECT_EQ(HostPath("C:\\TESTS\\MATH.QLT"), "Tests/Math.qlt");
+  EXPECT_EQ(HostPath("c:grade.txt"), "grade.txt");
+  EXPECT_EQ(HostPath("tests/new.TXT"), "Tests/new.TXT");  // a new file keeps its case
+  EXPECT_TRUE(FileExists("TESTS"));
+  EXPECT_TRUE(FileExists("tests\\math.QLT"));
+  EXPECT_FALSE(FileExists("TESTS\\OTHER.QLT"));
+  EXPECT_FALSE(FileExists(""));
+}
+
+TEST_F(FilesTest, ReplaceFileWritesExactlyTheBytesAndLeavesNoTemporaryFile) {
+  ReplaceFile("GRADE.TXT", "7\r\n");
+  EXPECT_EQ(Read("GRADE.TXT"), "7\r\n");
+  ReplaceFile("grade.txt", "10\r\n");  // the same file, by case
+  EXPECT_EQ(Read("GRADE.TXT"), "10\r\n");
+  EXPECT_FALSE(fs::exists("grade.txt"));
+  EXPECT_EQ(Entries(), 1);
+}
+
+TEST_F(FilesTest, AFailedReplaceThrowsTheDosCodeAndLeavesNothingBehind) {
+  fs::create_directory("GRADE.TXT");
+  try {
+    ReplaceFile("GRADE.TXT", "1\r\n");
+    FAIL() << "no error";
+  } catch (const RunTimeError& e) {
+    EXPECT_EQ(e.Code(), 5);
+  }
+  EXPECT_TRUE(fs::is_directory("GRADE.TXT"));
+  EXPECT_EQ(Entries(), 1);
+  try {
+    ReplaceFile("NOWHERE\\GRADE.TXT", "1\r\n");
+    FAIL() << "no error";
+  } catch (const RunTimeError& e) {
+    EXPECT_EQ(e.Code(), 2);
+  }
+}
+
+}  // namespace
+}  // namespace ql
