@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,73 +15,119 @@
 
 namespace ql {
 
+// Key codes the toolkit itself produces for the mouse.
+inline constexpr std::uint8_t kMouseUp = 128;
+inline constexpr std::uint8_t kMouseDown = 129;
+inline constexpr std::uint8_t kMouseLeft = 130;
+inline constexpr std::uint8_t kMouseRight = 131;
+inline constexpr std::uint8_t kRightButton = 132;
+inline constexpr std::uint8_t kLeftButton = 133;
+
+// Colour of window shadows: character 219 in dark grey on black.
+inline constexpr std::uint8_t kShadowChar = 219;
+inline constexpr std::uint8_t kShadowAttr = MakeAttr(8, 0);
+
 // The DOS text-mode toolkit: drawing on the 80 x 25 cell array, windows, screen slots,
 // the cursor, flowing text, keys and mouse as KeyCodes, pauses and the speaker.
 // Drawing is pure logic over the cell array; the display is only asked to show it, and
 // only when the program waits (before every key read, pause and timed wait).
-// Positions are 1-based; texts are code-page-437 bytes.
+// Positions are 1-based; texts are code-page-437 bytes. Anything drawn outside the screen
+// is dropped, so no argument can make a write leave the cell array.
 class Toolkit {
  public:
   Toolkit(Display& display, Clock& clock, Speaker& speaker);
 
   // --- Direct writes: they never move the cursor and cut texts to 80 characters.
   void PutText(int col, int row, int fore, int back, std::string_view text);
+  // From column 40 - length div 2 (column 1 for a text of 80).
   void PutTextCentred(int row, int fore, int back, std::string_view text);
+  // From left + (right - left + 1 - length) div 2, or from left when the text is not shorter.
   void PutTextBetween(int left, int right, int row, int fore, int back, std::string_view text);
 
   // Frame styles: 0 spaces, 1 single, 2 double, 3 single across / double down,
-  // 4 double across / single down, any other value: that character.
+  // 4 double across / single down, any other value: that character (its low byte).
   void DrawFrame(int x1, int y1, int x2, int y2, int fore, int back, int style);
   void DrawPanel(int x1, int y1, int x2, int y2, int fore, int back, int style);  // clears inside
+  // Lines in the across (DrawHLine) or down (DrawVLine) character of a style.
   void DrawHLine(int x1, int x2, int row, int fore, int back, int style);
   void DrawVLine(int col, int y1, int y2, int fore, int back, int style);
   void ClearArea(int x1, int y1, int x2, int y2, int fore, int back);
   void FillArea(int x1, int y1, int x2, int y2, int fore, int back, std::uint8_t ch);
 
-  // --- Windows: up to ten stacked; each saves the area it covers and the cursor.
-  // Styles 5-9 are 0-4 with a dark grey shadow of character 219 left of and below the
-  // window when x1 > 1.
+  // --- Windows: up to ten stacked; each saves the area it covers (shadow included) and the
+  // cursor, and draws a panel. Styles 5-9 are 0-4 with a shadow when x1 > 1: one column left
+  // of the window from row y1 + 1 to y2 + 1, and the row under it from column x1 - 1 to x2 - 1.
+  // An eleventh window is refused: nothing is drawn or saved, and the CloseWindow that pairs
+  // with it does nothing, so opens and closes stay balanced. CloseWindow with none open does
+  // nothing.
   static constexpr int kMaxWindows = 10;
   void OpenWindow(int x1, int y1, int x2, int y2, int fore, int back, int style);
   void CloseWindow();
   int OpenWindows() const;
 
-  // --- Screen slots 1-12: the whole screen and the cursor.
+  // --- Screen slots 1-12: the whole screen and the cursor. Other slot numbers, and recalling
+  // an empty slot, do nothing.
   static constexpr int kSlots = 12;
   void StoreScreenSlot(int slot);
   void RecallScreenSlot(int slot);
   void DropScreenSlot(int slot);
+  bool SlotHeld(int slot) const;
+  // The cells of a rectangle (cut to the screen), row by row; CopyCellsToScreen puts them
+  // back into the same rectangle, as many as it is given.
   std::vector<Cell> CopyCellsFromScreen(int x1, int y1, int x2, int y2) const;
   void CopyCellsToScreen(int x1, int y1, int x2, int y2, const std::vector<Cell>& cells);
 
   // --- Cursor.
   void CursorOff();
   void CursorNormal();  // scan lines 6-7 (12-13 in monochrome)
-  void SetCursorShape(std::uint8_t startLine, std::uint8_t endLine);
+  void SetCursorShape(std::uint8_t startLine, std::uint8_t endLine);  // also shows it
   Cursor GetCursor() const;
-  void MoveCursor(int col, int row);
+  void MoveCursor(int col, int row);  // kept on the screen
 
-  // --- Flowing text at the cursor in the current text colours; scrolls at row 25.
+  // --- Flowing text at the cursor in the current text colours. Carriage return (13) goes to
+  // column 1, line feed (10) one row down, backspace (8) one column left; bell (7) is not
+  // shown. Text wraps at column 80; going below row 25 scrolls the whole screen up one row and
+  // clears the new bottom row in the text colours.
   void SetTextColours(int fore, int back);
   std::uint8_t TextAttr() const;
   void ConsoleWrite(std::string_view text);
-  void ClearScreen();  // in the current text colours, cursor home
+  void ConsoleWriteLine(std::string_view text);  // text, then carriage return and line feed
+  void ClearScreen();                            // in the current text colours, cursor home
   void RestoreVideo();  // the mode found at start: cleared screen, start-up cursor
 
   // --- Keyboard and mouse.
+  // Waits for the next key or mouse action: character keys their code, extended keys 128 + scan
+  // code, mouse movement 128 up, 129 down, 130 left, 131 right, right button 132, left 133,
+  // wheel 128 and 129. The break key throws RunTimeError(kBreakCode).
   std::uint8_t ReadKeyCode();
+  // Drops the input that has arrived and not been read.
   void FlushKeyboard();
+  // True when a key has arrived and not been read. Does not wait.
   bool KeyWaiting();
-  std::uint8_t ReadRawKey();  // keyboard only, no mouse; 0 for an extended key
-  // Edits text in a field of length at col,row after the prompt; Enter or the left button keep
-  // the edit, Esc or the right button restore the text as it was.
-  void ReadField(int col, int row, std::string_view prompt, int length, std::string& text);
+  // Waits for a key, ignoring the mouse. Codes from 128 up (extended keys, which the
+  // keyboard cannot tell apart from the upper half of code page 437 once mapped) give 0.
+  std::uint8_t ReadRawKey();
+  // Waits up to timeoutMs (negative: no limit) for any input to arrive, without reading it.
+  // True when something arrived. The building block of timed waits.
+  bool WaitForInput(int timeoutMs);
+  // Edits text in a field at col,row after the prompt, showing `length` characters of it (a
+  // longer text scrolls). Keys: Left, Right, Home, End, Backspace, Del, Ins (overwrite or
+  // insert), characters typed; the field holds at most 255 characters. Enter or the left
+  // button keep the edit and give 13; Esc or the right button restore the text as it was and
+  // give 27. The field is drawn in the attribute found at its first cell.
+  std::uint8_t ReadField(int col, int row, std::string_view prompt, int length, std::string& text);
   bool MousePresent() const;
+  // Cells the pointer must move across or down before a movement code is given (at least 1).
   void SetMouseThresholds(int across, int down);
   struct Buttons {
     bool left = false, right = false, middle = false;
+    bool Any() const { return left || right || middle; }
+    friend bool operator==(const Buttons&, const Buttons&) = default;
   };
-  Buttons MouseButtons();  // current state, polls pending input
+  // The buttons as they are now; takes in at most one waiting input event, so a press is never
+  // skipped over by its release. All up without a mouse.
+  Buttons MouseButtons();
+  // Drops the button presses and releases that have arrived and not been read.
   void ClearButtonPresses();
 
   // --- Time and sound.
@@ -102,29 +149,49 @@ class Toolkit {
   Clock& clock();
 
  private:
+  struct SavedWindow {
+    int x1, y1, x2, y2;
+    std::vector<Cell> cells;
+    Cursor cursor;
+  };
+  struct Slot {
+    ScreenBuffer screen;
+    Cursor cursor;
+  };
+  // An event taken from the display and not yet read. `kept` events arrived after a click
+  // was cleared and survive FlushKeyboard: the user did them after the click was answered.
+  struct Pending {
+    InputEvent event;
+    bool kept = false;
+  };
+
+  void PutCells(int col, int row, std::uint8_t attr, std::string_view text);
+  void Scroll();
+  void Advance();
+  // Takes one event from the display into the pending queue; false when none came in time.
+  bool Fetch(int timeoutMs, bool kept = false);
+  InputEvent NextEvent();
+  std::optional<std::uint8_t> MouseMoveCode(const InputEvent& event);
+  std::optional<std::uint8_t> ButtonCode(MouseButton button);
+  void ClearPressesOf(MouseButton button);
+  void SetButton(MouseButton button, bool down);
+
   Display& display_;
   Clock& clock_;
   Speaker& speaker_;
   ScreenBuffer screen_;
   Cursor cursor_;
   std::uint8_t textAttr_ = 0x07;
-  struct SavedWindow {
-    int x1, y1, x2, y2;
-    std::vector<Cell> cells;
-    Cursor cursor;
-  };
   std::vector<SavedWindow> windows_;
-  struct Slot {
-    ScreenBuffer screen;
-    Cursor cursor;
-  };
+  int refusedWindows_ = 0;
   std::array<std::optional<Slot>, kSlots> slots_{};
   Cursor startCursor_;
   int thresholdAcross_ = 1;
   int thresholdDown_ = 1;
-  int mouseRefCol_ = 0, mouseRefRow_ = 0;
+  std::optional<std::pair<int, int>> mouseRef_;  // column, row of the last reported move
   Buttons buttons_{};
-  std::vector<InputEvent> pending_;
+  bool buttonChangeUnseen_ = false;  // MouseButtons has not yet reported the last change
+  std::deque<Pending> pending_;
 };
 
 }  // namespace ql
