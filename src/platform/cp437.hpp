@@ -1,0 +1,29 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace ql {
+
+// Unicode code point of every code-page-437 byte as the PC's text mode draws it: the control
+// range shows its glyphs too (0x01 smiley ... 0x1F down triangle, 0x7F house); 0x00 is a blank.
+const std::array<char32_t, 256>& Cp437ToUnicode();
+
+// The byte typed when the user enters a Unicode character; only characters above ASCII are
+// looked up here (ASCII is its own code), and characters the code page lacks give nothing.
+std::optional<std::uint8_t> UnicodeToCp437(char32_t codePoint);
+
+// Appends the UTF-8 form of a code point.
+void AppendUtf8(std::string& out, char32_t codePoint);
+
+// How a byte is drawn where the terminal cannot show Unicode: the letter of the terminal's
+// alternate character set (VT100 line drawing) when there is one, else a plain ASCII stand-in.
+struct Cp437Fallback {
+  char acs;    // 0: no line-drawing character fits
+  char ascii;  // always printable ASCII
+};
+Cp437Fallback Cp437FallbackFor(std::uint8_t ch);
+
+}  // namespace ql
