@@ -456,6 +456,8 @@ std::optional<std::uint8_t> Toolkit::ButtonCode(MouseButton button) {
 std::uint8_t Toolkit::ReadKeyCode() {
   for (;;) {
     const InputEvent event = NextEvent();
+    if (IsMouseEvent(event) && event.col > 0 && event.row > 0)
+      pointer_ = {event.col, event.row};
     std::optional<std::uint8_t> code;
     switch (event.kind) {
       case InputEvent::Kind::Key:

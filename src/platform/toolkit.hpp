@@ -129,6 +129,10 @@ class Toolkit {
   Buttons MouseButtons();
   // Drops the button presses and releases that have arrived and not been read.
   void ClearButtonPresses();
+  // The cell under the pointer as the last mouse event read placed it; empty before any. A
+  // terminal pointer is not put back in the middle after each read, so screens use it to
+  // tell which of their items a click fell on.
+  std::optional<std::pair<int, int>> PointerCell() const { return pointer_; }
 
   // --- Time and sound.
   void PauseMs(int ms);
@@ -189,6 +193,7 @@ class Toolkit {
   int thresholdAcross_ = 1;
   int thresholdDown_ = 1;
   std::optional<std::pair<int, int>> mouseRef_;  // column, row of the last reported move
+  std::optional<std::pair<int, int>> pointer_;   // column, row of the last mouse event
   Buttons buttons_{};
   bool buttonChangeUnseen_ = false;  // MouseButtons has not yet reported the last change
   std::deque<Pending> pending_;
