@@ -1,0 +1,7 @@
+#include "commands/command_line.hpp"
+
+namespace ql {
+
+void RunCommandLine(RunContext&, std::string_view) {}
+
+}  // namespace ql
