@@ -1,0 +1,171 @@
+#include "presentation/button_bar.hpp"
+
+#include <cctype>
+
+#include "presentation/text_layout.hpp"
+
+namespace ql {
+namespace {
+
+constexpr int kBlack = 0, kBlue = 1, kGreen = 2, kRed = 4, kLightGrey = 7, kDarkGrey = 8,
+              kYellow = 14, kWhite = 15;
+constexpr int kBarRow = 22;
+constexpr int kHintRow = 25;
+
+const BarButton& ButtonOf(const BarButtons& buttons, int n) {
+  return buttons[n - 1];
+}
+
+void DrawButton(Toolkit& tk, const BarButton& b, int back, int fore) {
+  tk.PutText(b.column, b.row, fore, back, b.caption);
+  if (b.hotkeyPosition > 0)
+    tk.PutText(b.column + b.hotkeyPosition - 1, b.row, kWhite, back,
+               std::string_view(&b.hotkey, 1));
+}
+
+// The visible button whose caption lies under the cell, 0 for none.
+int ButtonAt(const BarButtons& buttons, std::pair<int, int> cell) {
+  for (int n = 1; n <= kBarButtons; ++n) {
+    const BarButton& b = ButtonOf(buttons, n);
+    if (b.visible && cell.second == b.row && cell.first >= b.column &&
+        cell.first < b.column + static_cast<int>(b.caption.size()))
+      return n;
+  }
+  return 0;
+}
+
+int HotkeyButton(const BarButtons& buttons, std::uint8_t key) {
+  const char letter = static_cast<char>(std::toupper(key));
+  for (int n = 1; n <= kBarButtons; ++n) {
+    const BarButton& b = ButtonOf(buttons, n);
+    if (b.visible && b.hotkeyPosition > 0 && b.hotkey == letter)
+      return n;
+  }
+  return 0;
+}
+
+bool IsLetter(std::uint8_t key) {
+  return (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z');
+}
+
+// The quit question: true for "0" (quit), false for "1" (back to the test).
+bool AskQuit(Toolkit& tk, const ButtonBarLook& look) {
+  tk.OpenWindow(8, 14, 72, 17, kYellow, kBlue, 2);
+  tk.PutTextBetween(8, 72, 15, kYellow, kBlue, look.quitWarning);
+  tk.PutTextBetween(8, 72, 16, kYellow, kBlue, look.quitPrompt);
+  std::uint8_t key = 0;
+  do {
+    key = tk.ReadKeyCode();
+  } while (key != '0' && key != '1');
+  tk.CloseWindow();
+  return key == '0';
+}
+
+}  // namespace
+
+void DrawButtonBar(Toolkit& tk, const BarButtons& buttons, std::string_view buttonKeys,
+                   int selected) {
+  tk.ClearArea(1, kBarRow, kColumns, kBarRow, kBlue, kBlue);
+  tk.ClearArea(1, kHintRow, kColumns, kHintRow, kBlue, kBlue);
+  tk.PutText(1, kHintRow, kWhite, kRed, CentredInScreen(buttonKeys));
+  for (const BarButton& b : buttons)
+    if (b.visible)
+      DrawButton(tk, b, kLightGrey, kDarkGrey);
+  const BarButton& chosen = ButtonOf(buttons, selected);
+  if (chosen.visible)
+    DrawButton(tk, chosen, kGreen, kBlack);
+}
+
+int StepButton(const BarButtons& buttons, int selected, int step) {
+  // Quit and Continue are always offered, so at most five steps find a visible button; the
+  // bound keeps a table with none from looping.
+  for (int tries = 0; tries < kBarButtons; ++tries) {
+    selected += step;
+    if (selected < 1)
+      selected = kBarButtons;
+    if (selected > kBarButtons)
+      selected = 1;
+    if (ButtonOf(buttons, selected).visible)
+      break;
+  }
+  return selected;
+}
+
+bool RunButtonBar(Toolkit& tk, const BarButtons& buttons, const ButtonBarLook& look,
+                  const ButtonBarActions& actions) {
+  int selected = static_cast<int>(BarChoice::Continue);
+  DrawButtonBar(tk, buttons, look.buttonKeys, selected);
+  for (;;) {
+    tk.FlushKeyboard();
+    const std::uint8_t key = tk.ReadKeyCode();
+    int step = 0;
+    bool act = false;
+    switch (key) {
+      case 203:  // Left
+      case 200:  // Up
+      case kMouseUp:
+      case kMouseLeft:
+        step = -1;
+        break;
+      case 205:  // Right
+      case 208:  // Down
+      case kMouseDown:
+      case kMouseRight:
+      case ' ':
+        step = 1;
+        break;
+      case 13:
+        act = true;
+        break;
+      case kLeftButton: {
+        const auto cell = tk.PointerCell();
+        if (const int under = cell ? ButtonAt(buttons, *cell) : 0; under != 0) {
+          selected = under;
+          DrawButtonBar(tk, buttons, look.buttonKeys, selected);
+        }
+        act = true;
+        break;
+      }
+      default:
+        if (IsLetter(key)) {
+          if (const int n = HotkeyButton(buttons, key); n != 0) {
+            selected = n;
+            DrawButtonBar(tk, buttons, look.buttonKeys, selected);
+            act = true;
+          }
+        }
+        break;
+    }
+    if (step != 0) {
+      selected = StepButton(buttons, selected, step);
+      DrawButtonBar(tk, buttons, look.buttonKeys, selected);
+    }
+    if (!act)
+      continue;
+    const auto run = [&](const std::function<void()>& action) {
+      if (action)
+        action();
+      DrawButtonBar(tk, buttons, look.buttonKeys, selected);
+    };
+    switch (static_cast<BarChoice>(selected)) {
+      case BarChoice::Help:
+        run(actions.help);
+        break;
+      case BarChoice::Utilities:
+        run(actions.utilities);
+        break;
+      case BarChoice::Explanation:
+        run(actions.explanation);
+        break;
+      case BarChoice::Continue:
+        return false;
+      case BarChoice::Quit:
+        if (!actions.confirmQuit || AskQuit(tk, look))
+          return true;
+        DrawButtonBar(tk, buttons, look.buttonKeys, selected);
+        break;
+    }
+  }
+}
+
+}  // namespace ql

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/toolkit.hpp"
+
+namespace ql {
+
+// Places of the test screen: the question area above the status area of rows 22-25.
+inline constexpr int kQuestionTop = 2;
+inline constexpr int kQuestionBottom = 21;
+inline constexpr int kStatusTop = 22;
+inline constexpr int kStatusBottom = 25;
+inline constexpr int kMaxChoices = 6;
+
+// The test screen: title bar on row 1, the status area blank, everything else in the test
+// text colours.
+void DrawTestFrame(Toolkit& tk, std::string_view title, int textFore, int textBack);
+
+// --- Score panel.
+// 100 x right / total rounded to the nearest whole number, a half rounding up; 0 for no total.
+int ScorePercent(int right, int total);
+// Characters of the score bar: half the percentage, at least 1 once anything is right, one less
+// above 45, so 100 % ends at column 56. Never more than the track holds.
+int ScoreBarLength(int right, int total);
+
+// The labels of the score panel as they come from the screen texts; they are right-aligned in
+// their widths when drawn.
+struct ScoreTexts {
+  std::string_view score;      // txtScore, width 6
+  std::string_view attempted;  // txtAttempted, width 12
+  std::string_view correct;    // txtCorrect, width 12
+};
+// Redraws the whole status area as the score panel for (total, right).
+void DrawScoreBar(Toolkit& tk, const ScoreTexts& texts, int total, int right);
+// The attempted and right counts at column 76 of rows 23 and 24; leaves the text colours
+// yellow on blue.
+void WriteCounts(Toolkit& tk, int attempted, int right);
+
+// --- Answer choice.
+struct AnswerLabelPlace {
+  int column = 0;
+  int row = 0;
+  std::string_view text;
+};
+struct AnswerChoiceLook {
+  std::string_view choose;      // txtChoose, width 6
+  std::string_view choiceKeys;  // txtChoiceKeys
+  std::array<AnswerLabelPlace, kMaxChoices> labels;
+};
+// The number of choices a record may offer: what it says, held to 1..6 so that a record of 0
+// choices can still be answered and no label beyond the sixth is ever read.
+int UsableChoiceCount(int choices);
+// Takes the answer to a question of `count` choices (held to 1..6) by letter, digit, arrows,
+// Space, Enter and the mouse; F1 calls showMore (when given) and the choice goes on with the
+// same highlighted answer. A left click on a shown label chooses that label. Returns 1..count.
+int ChooseAnswer(Toolkit& tk, const AnswerChoiceLook& look, int count,
+                 const std::function<void()>& showMore);
+
+// --- Text window.
+struct TextWindowRect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  friend bool operator==(const TextWindowRect&, const TextWindowRect&) = default;
+};
+// A window that shows this many lines at most and a line this long at most, so that every
+// window stays on the screen with its frame intact.
+inline constexpr int kTextWindowMaxLines = 23;
+inline constexpr int kTextWindowMaxWidth = 77;
+// The centred window for lineCount lines, the longest `longest` characters; both are held to
+// what the screen can show.
+TextWindowRect TextWindowPlace(int longest, int lineCount);
+// Shows the lines centred in a double-framed window and waits for any key, button or mouse
+// movement; the screen under the window comes back.
+void ShowTextWindow(Toolkit& tk, std::span<const std::string> lines, int fore, int back);
+
+}  // namespace ql
