@@ -1,0 +1,25 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "authoring/test_image.hpp"
+
+namespace ql {
+
+// An image that the file format or the player's stores cannot hold (a block over 5000
+// bytes, more than 25 lines, a line over 81 characters or holding 0xEA, a string field over
+// its length, more than 250 questions or 30 help topics, a nibble table not of 15
+// characters). The message names the place: "question 3 text: ...".
+class TestWriteError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The bytes of the test file of an image, laid out the same way every time: the 248-byte
+// header, the question records, the help topic records, then the text blocks (the header's
+// sections in header order, then each question's text, "more" and explanation, then each
+// help topic's text). Throws TestWriteError for an image beyond the limits.
+std::string WriteTestFile(const TestImage& image);
+
+}  // namespace ql
