@@ -23,13 +23,12 @@ inline constexpr std::string_view kTestMagic{"\x03\x51\x02\x4C", 4};
 // cannot hold).
 inline constexpr unsigned char kLineBreak = 0xEA;
 
-// What the player's stores hold.
+// What the player's stores hold (a question offers 1 to 6 answer choices).
 inline constexpr std::size_t kMaxBlockBytes = 5000;
 inline constexpr int kMaxLines = 25;
 inline constexpr std::size_t kMaxLineLength = 81;
 inline constexpr int kMaxQuestions = 250;
 inline constexpr int kMaxHelpTopics = 30;
-inline constexpr int kMaxChoices = 6;
 
 // Maximum lengths of the header's and records' string fields.
 inline constexpr std::size_t kTitleLength = 40;
