@@ -20,7 +20,8 @@ constexpr std::uint8_t MakeAttr(int fore, int back) {
   return static_cast<std::uint8_t>((fore & 0x0F) + 16 * (back & 0x0F));
 }
 
-// The hardware cursor: position (1-based) and shape as scan lines of an 8-line cell.
+// The hardware cursor: position (1-based) and shape as scan lines of a cell (0-7 on colour
+// adapters, 0-13 on monochrome ones).
 struct Cursor {
   int col = 1;
   int row = 1;
@@ -29,6 +30,12 @@ struct Cursor {
   bool hidden = false;
   friend bool operator==(const Cursor&, const Cursor&) = default;
 };
+
+// What a terminal can show of a shape: more than two scan lines tall is a block (insert
+// mode's 0-7); the normal cursor (6-7, or 12-13 on monochrome) is an underline.
+constexpr bool IsBlockCursor(const Cursor& cursor) {
+  return cursor.endLine >= cursor.startLine + 2;
+}
 
 // The 80 x 25 screen as the program sees it. Positions are 1-based; writes outside
 // the screen are dropped, reads outside it give a blank cell.
@@ -40,7 +47,8 @@ class ScreenBuffer {
 
   Cell At(int col, int row) const { return Inside(col, row) ? cells_[Index(col, row)] : Cell{}; }
   void Set(int col, int row, Cell cell) {
-    if (Inside(col, row)) cells_[Index(col, row)] = cell;
+    if (Inside(col, row))
+      cells_[Index(col, row)] = cell;
   }
 
   const std::array<Cell, kColumns * kRows>& Cells() const { return cells_; }

@@ -387,6 +387,13 @@ bool Toolkit::Fetch(int timeoutMs, bool kept) {
       SetButton(event->button, event->kind == InputEvent::Kind::MousePress);
       buttonChangeUnseen_ = true;
     }
+    // Moves that nobody has read yet are one move to where the pointer is now, so a long
+    // wait with the mouse moving does not pile them up.
+    if (event->kind == InputEvent::Kind::MouseMove && !pending_.empty() &&
+        pending_.back().event.kind == InputEvent::Kind::MouseMove && pending_.back().kept == kept) {
+      pending_.back().event = *event;
+      return true;
+    }
     pending_.push_back({*event, kept});
     return true;
   }
@@ -485,8 +492,6 @@ std::uint8_t Toolkit::ReadKeyCode() {
 
 void Toolkit::FlushKeyboard() {
   std::erase_if(pending_, [](const Pending& p) { return !p.kept; });
-  for (Pending& p : pending_)
-    p.kept = false;
   display_.FlushInput();
 }
 
@@ -514,8 +519,8 @@ std::uint8_t Toolkit::ReadRawKey() {
 }
 
 bool Toolkit::WaitForInput(int timeoutMs) {
-  if (!pending_.empty())
-    return true;
+  // Always waits on the display: what is already pending did not satisfy the caller, and
+  // returning at once for it would make the caller's loop spin.
   Present();
   return Fetch(timeoutMs < 0 ? -1 : timeoutMs);
 }

@@ -107,8 +107,9 @@ class Toolkit {
   // Waits for a key, ignoring the mouse. Codes from 128 up (extended keys, which the
   // keyboard cannot tell apart from the upper half of code page 437 once mapped) give 0.
   std::uint8_t ReadRawKey();
-  // Waits up to timeoutMs (negative: no limit) for any input to arrive, without reading it.
-  // True when something arrived. The building block of timed waits.
+  // Waits up to timeoutMs (negative: no limit) for new input to arrive, beyond what is already
+  // pending, without reading it. True when something arrived. The building block of timed
+  // waits: check KeyWaiting and MouseButtons, then wait for the next change.
   bool WaitForInput(int timeoutMs);
   // Edits text in a field at col,row after the prompt, showing `length` characters of it (a
   // longer text scrolls). Keys: Left, Right, Home, End, Backspace, Del, Ins (overwrite or

@@ -307,8 +307,10 @@ TEST_F(ToolkitTest, CursorShapes) {
   EXPECT_FALSE(tk.GetCursor().hidden);
   EXPECT_EQ(tk.GetCursor().startLine, 6);
   EXPECT_EQ(tk.GetCursor().endLine, 7);
+  EXPECT_FALSE(IsBlockCursor(tk.GetCursor()));
   tk.SetCursorShape(0, 7);
   EXPECT_EQ(tk.GetCursor().startLine, 0);
+  EXPECT_TRUE(IsBlockCursor(tk.GetCursor()));
   tk.MoveCursor(200, -3);
   EXPECT_EQ(tk.GetCursor().col, 80);
   EXPECT_EQ(tk.GetCursor().row, 1);
@@ -323,6 +325,7 @@ TEST_F(MonochromeToolkitTest, NormalCursorUsesTheMonochromeLines) {
   tk.CursorNormal();
   EXPECT_EQ(tk.GetCursor().startLine, 12);
   EXPECT_EQ(tk.GetCursor().endLine, 13);
+  EXPECT_FALSE(IsBlockCursor(tk.GetCursor()));
 }
 
 TEST_F(ToolkitTest, ConsoleWriteUsesTheTextColoursAndLineEnds) {
@@ -451,7 +454,8 @@ TEST_F(ToolkitTest, ClickGivesItsCodeAfterA200MsPauseAndClearsItsPresses) {
 TEST_F(ToolkitTest, AClickSurvivesTheFlushThatFollowsIt) {
   display.Click(10, 10).Key(13);
   EXPECT_EQ(tk.ReadKeyCode(), kLeftButton);
-  tk.FlushKeyboard();  // a screen dropping type-ahead before its next key
+  tk.FlushKeyboard();  // screens dropping type-ahead before their next key
+  tk.FlushKeyboard();
   EXPECT_EQ(tk.ReadKeyCode(), 13);
 }
 
@@ -516,6 +520,41 @@ TEST_F(ToolkitTest, WaitForInputBlocksUpToItsTimeout) {
   EXPECT_TRUE(tk.KeyWaiting());
   EXPECT_EQ(tk.ReadKeyCode(), 'x');
   EXPECT_THROW(tk.WaitForInput(-1), ScriptExhausted);
+}
+
+TEST_F(ToolkitTest, WaitForInputWaitsForNewInputNotForWhatIsPending) {
+  // A timed wait loop: a move nobody reads must not make it spin.
+  display.MoveMouse(40, 13).After(1000).Key('x');
+  EXPECT_FALSE(tk.KeyWaiting());  // takes in the move
+  EXPECT_FALSE(tk.WaitForInput(300));
+  EXPECT_EQ(clock.NowMs(), 300);
+  EXPECT_TRUE(tk.WaitForInput(-1));
+  EXPECT_EQ(clock.NowMs(), 1000);
+  EXPECT_TRUE(tk.KeyWaiting());
+}
+
+TEST_F(ToolkitTest, AHeldButtonIsWaitedOutUntilReleased) {
+  display.Press(MouseButton::Left).After(700).Release(MouseButton::Left).Key('n');
+  EXPECT_TRUE(tk.MouseButtons().left);
+  int waits = 0;
+  while (tk.MouseButtons().Any()) {
+    tk.WaitForInput(-1);
+    ++waits;
+  }
+  EXPECT_EQ(waits, 1);
+  EXPECT_EQ(clock.NowMs(), 700);
+  tk.ClearButtonPresses();
+  tk.FlushKeyboard();
+  EXPECT_EQ(tk.ReadKeyCode(), 'n');
+}
+
+TEST_F(ToolkitTest, UnreadMovesAddUpToOneMove) {
+  display.MoveMouse(40, 13).Key('a');
+  EXPECT_EQ(tk.ReadKeyCode(), 'a');  // the first move only placed the pointer
+  display.MoveMouse(40, 14).MoveMouse(40, 15).MoveMouse(40, 16).Key('#');
+  EXPECT_TRUE(tk.KeyWaiting());
+  EXPECT_EQ(tk.ReadKeyCode(), kMouseDown);
+  EXPECT_EQ(tk.ReadKeyCode(), '#');
 }
 
 TEST_F(ToolkitTest, ReadRawKeyIgnoresTheMouseAndGivesZeroForExtendedKeys) {
