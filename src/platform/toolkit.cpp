@@ -540,36 +540,15 @@ void Toolkit::ClearButtonPresses() {
 
 namespace {
 
+// Keys that move or end things rather than type: F1-F10, the cursor block, Ctrl-End, Ctrl-Home.
+constexpr std::array<std::uint8_t, 22> kNonTypingKeys = {187, 188, 189, 190, 191, 192, 193, 194,
+                                                         195, 196, 199, 200, 201, 203, 205, 207,
+                                                         208, 209, 210, 211, 245, 247};
+
 bool IsFieldCharacter(std::uint8_t code) {
   if (code < 32 || (code >= kMouseUp && code <= kLeftButton))
     return false;
-  switch (code) {
-    case 187:
-    case 188:
-    case 189:
-    case 190:
-    case 191:
-    case 192:
-    case 193:
-    case 194:
-    case 195:
-    case 196:
-    case 199:
-    case 200:
-    case 201:
-    case 203:
-    case 205:
-    case 207:
-    case 208:
-    case 209:
-    case 210:
-    case 211:
-    case 245:
-    case 247:
-      return false;
-    default:
-      return true;
-  }
+  return std::find(kNonTypingKeys.begin(), kNonTypingKeys.end(), code) == kNonTypingKeys.end();
 }
 
 }  // namespace

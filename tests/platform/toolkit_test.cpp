@@ -610,6 +610,16 @@ TEST_F(ToolkitTest, ReadFieldShowsTheEndOfALongTextWithinItsWidth) {
   EXPECT_EQ(text.size(), 73u);
 }
 
+TEST_F(ToolkitTest, ReadFieldOffTheScreenOrTooLongStaysSafe) {
+  display.Keys("xyz").Key(13).Keys("q").Key(13);
+  std::string text(300, 'a');
+  EXPECT_EQ(tk.ReadField(75, 30, std::string(500, '>'), 100000, text), 13);
+  EXPECT_EQ(text.size(), 255u);  // a field holds what a DOS string holds
+  std::string empty;
+  EXPECT_EQ(tk.ReadField(80, 25, "", 0, empty), 13);
+  EXPECT_EQ(empty, "q");
+}
+
 // --- Time and sound --------------------------------------------------------------------------
 
 TEST_F(ToolkitTest, PausesShowTheScreenAndTakeClockTime) {
