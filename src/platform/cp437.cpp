@@ -129,4 +129,26 @@ Cp437Fallback Cp437FallbackFor(std::uint8_t ch) {
   return kFallbackHigh[ch - 0x80];
 }
 
+namespace {
+
+std::string ToUtf8(std::string_view text, bool keepPrinterControls) {
+  const auto& table = Cp437ToUnicode();
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const bool control = c == '\r' || c == '\n' || c == '\f' || c == '\t';
+    if (keepPrinterControls && control)
+      out.push_back(c);
+    else
+      AppendUtf8(out, table[static_cast<std::uint8_t>(c)]);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string Cp437ToUtf8(std::string_view text) { return ToUtf8(text, false); }
+
+std::string Cp437ToUtf8KeepingControls(std::string_view text) { return ToUtf8(text, true); }
+
 }  // namespace ql

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace ql {
 
@@ -17,6 +18,12 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t codePoint);
 
 // Appends the UTF-8 form of a code point.
 void AppendUtf8(std::string& out, char32_t codePoint);
+
+// Code-page-437 text in UTF-8, every byte as its glyph.
+std::string Cp437ToUtf8(std::string_view text);
+// The same for text sent to a printer: carriage returns, line feeds, form feeds and tabs stay
+// control characters.
+std::string Cp437ToUtf8KeepingControls(std::string_view text);
 
 // How a byte is drawn where the terminal cannot show Unicode: the letter of the terminal's
 // alternate character set (VT100 line drawing) when there is one, else a plain ASCII stand-in.

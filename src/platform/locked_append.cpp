@@ -1,0 +1,126 @@
+#include "platform/locked_append.hpp"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/files.hpp"
+
+namespace ql {
+
+namespace {
+
+// An open descriptor, closed when it goes out of scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0)
+      ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // Closes now; false (errno set) when the file system reports a late write failure.
+  bool Close() {
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+// Waits for an exclusive lock on the whole file. Open-file-description locks exclude other
+// descriptors in the same process as well as other processes, and reach other machines on
+// network file systems; where they are missing, flock does the same on one machine.
+void LockWhole(int fd) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;
+  int result;
+  do {
+    result = ::fcntl(fd, F_OFD_SETLKW, &lock);
+  } while (result != 0 && errno == EINTR);
+  if (result == 0)
+    return;
+  if (errno != EINVAL)
+    ThrowFileError(errno, true);
+  do {
+    result = ::flock(fd, LOCK_EX);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0)
+    ThrowFileError(errno, true);
+}
+
+// Writes all bytes; the error number of the failure, or 0.
+int WriteAll(int fd, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      return errno;
+    if (n == 0)
+      return ENOSPC;
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool CreateExclusive(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno == EEXIST)
+      return false;
+    ThrowFileError(errno, true);
+  }
+  Descriptor file(fd);
+  if (!file.Close())
+    ThrowFileError(errno, true);
+  return true;
+}
+
+void AppendLocked(const std::string& path, std::string_view bytes) {
+  Descriptor file(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
+  if (file.get() < 0)
+    ThrowFileError(errno, true);
+  LockWhole(file.get());
+
+  struct stat before {};
+  if (::fstat(file.get(), &before) != 0)
+    ThrowFileError(errno, true);
+  const bool regular = S_ISREG(before.st_mode);
+
+  int error = WriteAll(file.get(), bytes);
+  // Reach the disk while the lock is held: a network file system reports a full disk only
+  // when the data is flushed, and then the file can still be cut back. Devices and pipes
+  // cannot be synced and need not be.
+  if (error == 0 && regular && ::fdatasync(file.get()) != 0 && errno != EINVAL)
+    error = errno;
+  if (error != 0) {
+    if (regular)
+      (void)::ftruncate(file.get(), before.st_size);
+    ThrowFileError(error, true);
+  }
+  if (!file.Close())
+    ThrowFileError(errno, true);
+}
+
+void RemoveIfEmpty(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0)
+    ::unlink(path.c_str());
+}
+
+}  // namespace ql

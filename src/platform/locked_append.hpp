@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ql {
+
+// Appending to files that many players share, each a separate program, perhaps on other
+// machines writing to one directory. Paths are host paths (HostPath of files.hpp turns a DOS
+// name into one); failures throw RunTimeError with the DOS code.
+
+// Creates an empty file under the name only when no entry of that name exists yet, in one step,
+// so of two players claiming the same name exactly one gets it. False when the name exists.
+bool CreateExclusive(const std::string& path);
+
+// Appends the bytes to the file, creating it when missing. The bytes go in while the file is
+// locked against every other appender, in one piece: records of two players never interleave.
+// A write that fails part way (a full disk) cuts the file back to its length before, so what
+// it held stays exactly as it was.
+void AppendLocked(const std::string& path, std::string_view bytes);
+
+// Removes the file when it is empty (a claimed name whose record could not be written).
+void RemoveIfEmpty(const std::string& path);
+
+}  // namespace ql

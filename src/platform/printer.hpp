@@ -1,0 +1,81 @@
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ql {
+
+// The printer the report goes to. A report is code-page-437 text with CR LF line ends and
+// form feeds between its pages; it is sent whole, as one job.
+class Printer {
+ public:
+  virtual ~Printer() = default;
+  // True when the printer is there and takes a job now.
+  virtual bool IsReady() = 0;
+  // Prints one report. Throws RunTimeError when it cannot be delivered.
+  virtual void Print(std::string_view report) = 0;
+};
+
+// A CUPS destination, by name; an empty name is the default destination. The report goes as
+// plain UTF-8 text, in which CUPS breaks pages at the form feeds.
+class CupsPrinter final : public Printer {
+ public:
+  explicit CupsPrinter(std::string destination) : destination_(std::move(destination)) {}
+  bool IsReady() override;
+  void Print(std::string_view report) override;
+
+ private:
+  std::string destination_;
+};
+
+// A file that reports are appended to, in UTF-8, each in one locked append.
+class FilePrinter final : public Printer {
+ public:
+  explicit FilePrinter(std::string path) : path_(std::move(path)) {}
+  bool IsReady() override;
+  void Print(std::string_view report) override;
+
+ private:
+  std::string path_;
+};
+
+// The printer named by a QLPLAY_PRINTER setting: a file when it starts with "/" or "./", else
+// the CUPS destination of that name; none or empty is the default CUPS destination.
+std::unique_ptr<Printer> PrinterFor(const char* setting);
+// The same for the setting in the environment.
+std::unique_ptr<Printer> SystemPrinter();
+
+// The printer of tests: it answers IsReady from a script and keeps every report it is given.
+class RecordingPrinter final : public Printer {
+ public:
+  // Answers of the coming IsReady calls, in order; once they are used up, ready() answers.
+  RecordingPrinter& ReadyAnswers(std::initializer_list<bool> answers) {
+    answers_.insert(answers_.end(), answers);
+    return *this;
+  }
+  void SetReady(bool ready) { ready_ = ready; }
+
+  bool IsReady() override {
+    ++readyChecks_;
+    if (answers_.empty())
+      return ready_;
+    const bool answer = answers_.front();
+    answers_.pop_front();
+    return answer;
+  }
+  void Print(std::string_view report) override { jobs_.emplace_back(report); }
+
+  const std::vector<std::string>& Jobs() const { return jobs_; }
+  int ReadyChecks() const { return readyChecks_; }
+
+ private:
+  std::deque<bool> answers_;
+  bool ready_ = true;
+  int readyChecks_ = 0;
+  std::vector<std::string> jobs_;
+};
+
+}  // namespace ql
