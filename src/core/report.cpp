@@ -1,0 +1,105 @@
+#include "core/report.hpp"
+
+#include "core/results_record.hpp"
+#include "platform/printer.hpp"
+#include "platform/toolkit.hpp"
+
+namespace ql {
+
+namespace {
+
+constexpr int kYellow = 14;
+constexpr int kBlue = 1;
+
+// The report's text with its page counter. The counter does not see every line: the head
+// counts as a fixed 17, and only the list lines are added to it.
+class ReportLayout {
+ public:
+  ResultsLayout& out() { return out_; }
+  int counter = 0;
+
+  void FormFeed() {
+    out_.Text("\x0C");
+    out_.EndLine();
+    counter = 0;
+  }
+  // A list line was ended: count it, and start a new page when this one is full.
+  void CountListLine() {
+    ++counter;
+    if (counter > kReportPageLines)
+      FormFeed();
+  }
+  // Starts a new page when lines more lines would pass its end.
+  void KeepTogether(int lines) {
+    if (lines + counter > kReportPageLines)
+      FormFeed();
+  }
+
+ private:
+  ResultsLayout out_;
+};
+
+constexpr int kHeadLines = 17;
+
+}  // namespace
+
+std::string FormatReport(const RunRecord& record, const ResultTexts& texts) {
+  ReportLayout page;
+  ResultsLayout& out = page.out();
+  out.Head(record, texts, HeadStyle::Report);
+  page.counter = kHeadLines;
+
+  const int wrong = record.Wrong();
+  const int attempted = record.Attempted();
+  if (wrong > 0) {
+    page.KeepTogether(wrong / 10 + 1);
+    out.Line(texts.incorrectList);
+    out.Items(record.wrong, kReportWrongPerLine, WrongItem, [&] { page.CountListLine(); });
+  }
+  out.EndLine();
+  out.EndLine();
+
+  if (wrong < attempted) {
+    page.counter += 2;
+    // The room needed is judged at 15 numbers a line although a line holds 19: the report
+    // has always done so, and it only starts the list on a new page a little early.
+    page.KeepTogether((attempted - wrong) / 15 + 1);
+    out.Line(texts.correctList);
+    out.Items(record.right, kReportRightPerLine, RightItem, [&] { page.CountListLine(); });
+  }
+  out.EndLine();
+  out.EndLine();
+
+  if (record.trailer) {
+    page.KeepTogether(static_cast<int>(record.trailer->size()) + 2);
+    for (const std::string& line : *record.trailer)
+      out.Line(line);
+  }
+  page.FormFeed();
+  return out.Take();
+}
+
+namespace {
+
+// The window that asks for the printer; true when the taker chose to retry.
+bool AskToRetry(Toolkit& tk, const ResultTexts& texts) {
+  tk.OpenWindow(18, 14, 62, 17, kYellow, kBlue, 2);
+  tk.PutTextBetween(18, 62, 15, kYellow, kBlue, texts.printerNotReady);
+  tk.PutTextBetween(18, 62, 16, kYellow, kBlue, texts.printerRetry);
+  std::uint8_t key;
+  do {
+    key = tk.ReadKeyCode();
+  } while (key != '0' && key != '1');
+  tk.CloseWindow();
+  return key == '1';
+}
+
+}  // namespace
+
+void PrintReport(Toolkit& tk, Printer& printer, const RunRecord& record, const ResultTexts& texts) {
+  if (!printer.IsReady() && (!AskToRetry(tk, texts) || !printer.IsReady()))
+    return;
+  printer.Print(FormatReport(record, texts));
+}
+
+}  // namespace ql

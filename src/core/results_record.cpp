@@ -1,0 +1,98 @@
+#include "core/results_record.hpp"
+
+namespace ql {
+
+void SortAnswers(RunRecord& record, const OrderList& order, int questionsToTake,
+                 const CorrectAnswerOf& correctAnswerOf) {
+  record.wrong.clear();
+  record.right.clear();
+  for (const OrderEntry& entry : order.Used(questionsToTake)) {
+    if (IsRight(entry, correctAnswerOf))
+      record.right.push_back(entry.question);
+    else
+      record.wrong.push_back(entry);
+  }
+}
+
+std::string TwoDigits(int n) {
+  return (n >= 0 && n < 10 ? "0" : "") + std::to_string(n);
+}
+
+char ResultCharacter(std::uint8_t result) {
+  return static_cast<char>(result + 64);
+}
+
+std::string CreatedDateText(std::uint16_t dosDate) {
+  const int year = 1980 + (dosDate >> 9);
+  const int month = (dosDate >> 5) & 0x0F;
+  const int day = dosDate & 0x1F;
+  return std::to_string(year) + "/" + TwoDigits(month) + "/" + TwoDigits(day);
+}
+
+std::string FormatResultsRecord(const RunRecord& record, const ResultTexts& texts) {
+  ResultsLayout out;
+  out.Head(record, texts, HeadStyle::ResultsFile);
+
+  if (record.Wrong() > 0) {
+    out.Line(texts.incorrectList);
+    out.Items(record.wrong, kFileWrongPerLine, WrongItem, [] {});
+  }
+  out.EndLine();
+  out.EndLine();
+
+  if (record.Wrong() < record.Attempted()) {
+    out.Line(texts.correctList);
+    out.Items(record.right, kFileRightPerLine, RightItem, [] {});
+  }
+  out.EndLine();
+  out.EndLine();
+
+  if (record.trailer)
+    for (const std::string& line : *record.trailer)
+      out.Line(line);
+  return out.Take();
+}
+
+std::string RightAligned(int n, int width) {
+  std::string digits = std::to_string(n);
+  if (static_cast<int>(digits.size()) < width)
+    digits.insert(0, static_cast<std::size_t>(width) - digits.size(), ' ');
+  return digits;
+}
+
+std::string WrongItem(const OrderEntry& entry) {
+  return RightAligned(entry.question, 4) + "(" + ResultCharacter(entry.result) + ") ";
+}
+
+std::string RightItem(int question) {
+  return RightAligned(question, 4);
+}
+
+std::string UpperAscii(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z')
+      c = static_cast<char>(c - 'a' + 'A');
+  return upper;
+}
+
+void ResultsLayout::Head(const RunRecord& record, const ResultTexts& texts, HeadStyle style) {
+  const bool report = style == HeadStyle::Report;
+  Line(texts.testTitle + " " + record.title);
+  Line(texts.maxQuestions + " " + std::to_string(record.totalQuestions));
+  Line(texts.filename + " " + (report ? record.testName : UpperAscii(record.testName)) + ".QLT");
+  Line(texts.created + " " + CreatedDateText(record.createdDate));
+  Line(record.sequential ? texts.sequential : texts.random);
+  Line(record.answerShown ? texts.answerShown : texts.answerNotShown);
+  Line(record.retakeAllowed ? texts.retakeAllowed : texts.retakeNotAllowed);
+  EndLine();
+  for (const std::string& value : record.details)
+    Line((report ? std::string(10, ' ') : std::string()) + value);
+  EndLine();
+  Line(texts.questionsAttempted + " " + std::to_string(record.Attempted()));
+  Line(texts.incorrect + " " + std::to_string(record.Wrong()));
+  Line(texts.percentage + " " + RightAligned(record.PercentageRight(), 3) + "%");
+  EndLine();
+}
+
+}  // namespace ql
