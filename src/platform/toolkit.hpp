@@ -98,7 +98,8 @@ class Toolkit {
   // --- Keyboard and mouse.
   // Waits for the next key or mouse action: character keys their code, extended keys 128 + scan
   // code, mouse movement 128 up, 129 down, 130 left, 131 right, right button 132, left 133,
-  // wheel 128 and 129. The break key throws RunTimeError(kBreakCode).
+  // wheel 128 and 129. Movement counts from the cell of the last reported move (the first
+  // report only places the pointer). The break key throws RunTimeError(kBreakCode).
   std::uint8_t ReadKeyCode();
   // Drops the input that has arrived and not been read.
   void FlushKeyboard();
