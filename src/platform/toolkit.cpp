@@ -47,6 +47,12 @@ Area OnScreen(int x1, int y1, int x2, int y2) {
   return {std::max(x1, 1), std::max(y1, 1), std::min(x2, kColumns), std::min(y2, kRows)};
 }
 
+// Coordinates far off the screen draw the same as ones just off it; bringing them in first
+// keeps the arithmetic on them (x1 + 1, y2 + 1) from overflowing.
+int NearScreen(int value, int limit) {
+  return std::clamp(value, -1, limit + 2);
+}
+
 bool IsShadowStyle(int style) {
   return style >= 5 && style <= 9;
 }
@@ -112,6 +118,10 @@ void Toolkit::PutTextBetween(int left, int right, int row, int fore, int back,
 void Toolkit::DrawFrame(int x1, int y1, int x2, int y2, int fore, int back, int style) {
   if (x1 > x2 || y1 > y2)
     return;
+  x1 = NearScreen(x1, kColumns);
+  x2 = NearScreen(x2, kColumns);
+  y1 = NearScreen(y1, kRows);
+  y2 = NearScreen(y2, kRows);
   const BoxChars box = BoxFor(style);
   const std::uint8_t attr = MakeAttr(fore, back);
   DrawHLine(x1 + 1, x2 - 1, y1, fore, back, style);
@@ -153,6 +163,10 @@ void Toolkit::FillArea(int x1, int y1, int x2, int y2, int fore, int back, std::
 // --- Windows ---------------------------------------------------------------------------------
 
 void Toolkit::OpenWindow(int x1, int y1, int x2, int y2, int fore, int back, int style) {
+  x1 = NearScreen(x1, kColumns);
+  x2 = NearScreen(x2, kColumns);
+  y1 = NearScreen(y1, kRows);
+  y2 = NearScreen(y2, kRows);
   if (static_cast<int>(windows_.size()) >= kMaxWindows) {
     ++refusedWindows_;
     return;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,19 @@ TEST_F(ToolkitTest, DrawingOffTheScreenIsCutNotWrapped) {
   EXPECT_EQ(Row(3), std::string(80, 'z'));
   tk.DrawFrame(20, 10, 10, 5, 7, 0, 1);  // reversed corners draw nothing
   EXPECT_EQ(Ch(10, 5), ' ');
+
+  constexpr int kMin = std::numeric_limits<int>::min();
+  constexpr int kMax = std::numeric_limits<int>::max();
+  tk.ClearScreen();
+  tk.DrawPanel(kMin, kMin, kMax, kMax, 7, 1, 2);  // every border off the screen
+  EXPECT_EQ(Ch(1, 1), ' ');
+  EXPECT_EQ(Attr(1, 1), MakeAttr(7, 1));
+  tk.OpenWindow(kMax, kMax, kMax, kMax, 7, 0, 9);
+  tk.OpenWindow(40, 20, 50, kMax, 7, 0, 9);
+  EXPECT_EQ(Ch(39, 25), kShadowChar);
+  tk.CloseWindow();
+  tk.CloseWindow();
+  EXPECT_EQ(Ch(39, 25), ' ');
 }
 
 // --- Windows ---------------------------------------------------------------------------------
