@@ -416,6 +416,15 @@ TEST_F(ToolkitTest, BreakEndsWithTheBreakCode) {
   }
 }
 
+TEST_F(ToolkitTest, BreakIsNoticedByPollsAndTimedWaitsToo) {
+  display.Break();
+  EXPECT_THROW(tk.KeyWaiting(), RunTimeError);
+  display.After(50).Break();
+  EXPECT_THROW(tk.WaitForInput(100), RunTimeError);
+  display.Break();
+  EXPECT_THROW(tk.MouseButtons(), RunTimeError);
+}
+
 struct MoveCase {
   int across, down;                        // thresholds
   std::vector<std::pair<int, int>> moves;  // after the first report at 40,13
