@@ -20,10 +20,10 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t codePoint);
 void AppendUtf8(std::string& out, char32_t codePoint);
 
 // Code-page-437 text in UTF-8, every byte as its glyph.
-std::string Cp437ToUtf8(std::string_view text);
+std::string Cp437TextToUtf8(std::string_view text);
 // The same for text sent to a printer: carriage returns, line feeds, form feeds and tabs stay
 // control characters.
-std::string Cp437ToUtf8KeepingControls(std::string_view text);
+std::string Cp437ReportToUtf8(std::string_view text);
 
 // How a byte is drawn where the terminal cannot show Unicode: the letter of the terminal's
 // alternate character set (VT100 line drawing) when there is one, else a plain ASCII stand-in.

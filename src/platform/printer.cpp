@@ -55,7 +55,7 @@ void CupsPrinter::Print(std::string_view report) {
   const Destination dest(destination_);
   if (!dest)
     throw RunTimeError(kDeviceWriteFault);
-  const std::string text = Cp437ToUtf8KeepingControls(report);
+  const std::string text = Cp437ReportToUtf8(report);
   const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, dest.Name(), "qlplay report", 0, nullptr);
   if (job == 0)
     throw RunTimeError(kDeviceWriteFault);
@@ -80,7 +80,7 @@ bool FilePrinter::IsReady() {
 }
 
 void FilePrinter::Print(std::string_view report) {
-  AppendLocked(path_, Cp437ToUtf8KeepingControls(report));
+  AppendLocked(path_, Cp437ReportToUtf8(report));
 }
 
 std::unique_ptr<Printer> PrinterFor(const char* setting) {

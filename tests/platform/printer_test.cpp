@@ -17,9 +17,9 @@ using testing_support::ReadFile;
 using testing_support::ScratchDir;
 
 TEST(Cp437, Utf8KeepsThePrinterControlsOnlyWhenAsked) {
-  EXPECT_EQ(Cp437ToUtf8("Caf\x82"), "Caf\u00E9");
-  EXPECT_EQ(Cp437ToUtf8("\x0C"), "\u2640");
-  EXPECT_EQ(Cp437ToUtf8KeepingControls("Caf\x82\r\n\x0C\r\n\x01"), "Caf\u00E9\r\n\x0C\r\n\u263A");
+  EXPECT_EQ(Cp437TextToUtf8("Caf\x82"), "Caf\u00E9");
+  EXPECT_EQ(Cp437TextToUtf8("\x0C"), "\u2640");
+  EXPECT_EQ(Cp437ReportToUtf8("Caf\x82\r\n\x0C\r\n\x01"), "Caf\u00E9\r\n\x0C\r\n\u263A");
 }
 
 TEST(PrinterFor, FileTargetsStartWithASlashOrDotSlash) {

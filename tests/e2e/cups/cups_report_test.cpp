@@ -183,7 +183,7 @@ TEST_F(CupsScheduler, ReportArrivesOnTheDefaultDestinationWithItsFormFeeds) {
 
   const std::vector<std::string> jobs = device_->WaitForJobs(1, std::chrono::seconds(30));
   ASSERT_EQ(jobs.size(), 1u);
-  const std::string expected = Cp437ToUtf8KeepingControls(FormatReport(record, ResultTexts{}));
+  const std::string expected = Cp437ReportToUtf8(FormatReport(record, ResultTexts{}));
   EXPECT_EQ(jobs[0], expected);
   EXPECT_EQ(std::count(jobs[0].begin(), jobs[0].end(), '\x0C'), 2);
   EXPECT_NE(jobs[0].find("Fractions \u00E9t\u00E9"), std::string::npos);
