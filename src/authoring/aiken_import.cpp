@@ -1,0 +1,200 @@
+#include "authoring/aiken_import.hpp"
+
+#include <optional>
+#include <vector>
+
+#include "authoring/cp437_text.hpp"
+#include "authoring/toml_text.hpp"
+
+namespace ql {
+namespace {
+
+constexpr int kMaxChoices = 6;
+constexpr std::size_t kMaxQuestions = 250;
+constexpr std::size_t kWrapWidth = 78;  // leaves the last screen column free
+constexpr std::size_t kHangingIndent = 3;
+
+std::string_view Trim(std::string_view s) {
+  const auto first = s.find_first_not_of(" \t");
+  if (first == std::string_view::npos) {
+    return {};
+  }
+  const auto last = s.find_last_not_of(" \t\r");
+  return s.substr(first, last - first + 1);
+}
+
+std::size_t CharCount(std::string_view utf8) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < utf8.size(); i += DecodeUtf8(utf8, i).size) {
+    ++n;
+  }
+  return n;
+}
+
+// Byte offset just past the first `chars` characters.
+std::size_t ByteOffset(std::string_view utf8, std::size_t chars) {
+  std::size_t i = 0;
+  while (chars-- > 0 && i < utf8.size()) {
+    i += DecodeUtf8(utf8, i).size;
+  }
+  return i;
+}
+
+// Breaks a line at blanks into pieces of at most kWrapWidth characters; continuation lines
+// are indented so that a wrapped choice still reads as one. A word longer than a line is cut.
+void AppendWrapped(std::vector<std::string>& out, std::string_view line, std::size_t indent) {
+  std::string prefix;
+  while (CharCount(line) + prefix.size() > kWrapWidth) {
+    const std::size_t room = kWrapWidth - prefix.size();
+    const std::size_t limit = ByteOffset(line, room + 1);
+    std::size_t cut = line.substr(0, limit).rfind(' ');
+    std::size_t resume = cut + 1;
+    if (cut == std::string_view::npos || cut == 0) {
+      cut = ByteOffset(line, room);
+      resume = cut;
+    }
+    out.push_back(prefix + std::string(Trim(line.substr(0, cut))));
+    line = Trim(line.substr(resume));
+    prefix.assign(indent, ' ');
+  }
+  if (!line.empty() || prefix.empty()) {
+    out.push_back(prefix + std::string(line));
+  }
+}
+
+// "B. Paris" or "B) Paris": the choice letter, when the line is a choice line.
+std::optional<char> ChoiceLetter(std::string_view line) {
+  if (line.size() < 2 || line[0] < 'A' || line[0] > 'Z' || (line[1] != '.' && line[1] != ')')) {
+    return std::nullopt;
+  }
+  if (line.size() > 2 && line[2] != ' ' && line[2] != '\t') {
+    return std::nullopt;
+  }
+  return line[0];
+}
+
+bool IsAnswerLine(std::string_view line) {
+  return line.substr(0, 7) == "ANSWER:";
+}
+
+struct PendingQuestion {
+  std::uint32_t line = 0;  // where the question starts
+  std::vector<std::string> text;
+  int choices = 0;
+};
+
+class AikenReader {
+ public:
+  explicit AikenReader(Diagnostics& findings) : findings_(findings) {}
+
+  void Line(std::uint32_t number, std::string_view raw) {
+    const std::string_view line = Trim(raw);
+    if (line.empty()) {
+      // Blank lines separate questions; before the choices they are only spacing.
+      if (question_ && question_->choices > 0) {
+        findings_.Error({question_->line, 1}, "question has no ANSWER line");
+        question_.reset();
+      }
+      return;
+    }
+    if (IsAnswerLine(line)) {
+      Answer(number, raw, line);
+      return;
+    }
+    if (const auto letter = ChoiceLetter(line); letter && question_) {
+      Choice(number, *letter, line);
+      return;
+    }
+    if (!question_) {
+      if (ChoiceLetter(line)) {
+        findings_.Error({number, 1}, "a choice with no question before it");
+        return;
+      }
+      question_ = PendingQuestion{number, {}, 0};
+    } else if (question_->choices > 0) {
+      findings_.Error({number, 1},
+                      "text after the choices; expected the next choice or an ANSWER line");
+      return;
+    }
+    AppendWrapped(question_->text, line, 0);
+  }
+
+  std::string Finish(std::string_view title) {
+    if (question_) {
+      findings_.Error({question_->line, 1}, "question has no ANSWER line");
+    }
+    std::string out = "# Made by quorlin import-aiken. Check the options, then: quorlin build\n";
+    out += "title = " + TomlQuote(title) + "\n\n";
+    out += "[options]\nletter_labels = true\nshow_correct_answer = true\nshow_results = true\n";
+    out += body_;
+    return out;
+  }
+
+ private:
+  void Choice(std::uint32_t number, char letter, std::string_view line) {
+    const char expected = static_cast<char>('A' + question_->choices);
+    if (letter != expected) {
+      findings_.Error({number, 1},
+                      std::string("choice ") + letter + " where " + expected + " was expected");
+      return;
+    }
+    if (question_->choices == kMaxChoices) {
+      findings_.Error({number, 1}, "more than 6 choices; a question offers A to F");
+      return;
+    }
+    ++question_->choices;
+    AppendWrapped(question_->text, line, kHangingIndent);
+  }
+
+  void Answer(std::uint32_t number, std::string_view raw, std::string_view line) {
+    if (!question_) {
+      findings_.Error({number, 1}, "an ANSWER line with no question before it");
+      return;
+    }
+    PendingQuestion q = std::move(*question_);
+    question_.reset();
+    const std::string_view value = Trim(line.substr(7));
+    const std::size_t skip = line.substr(7).find_first_not_of(" \t");
+    const auto column = static_cast<std::uint32_t>(raw.find("ANSWER:") + 8 +
+                                                   (skip == std::string_view::npos ? 0 : skip));
+    if (q.choices == 0) {
+      findings_.Error({number, 1}, "question has no choices");
+      return;
+    }
+    if (value.size() != 1 || value[0] < 'A' || value[0] >= 'A' + q.choices) {
+      const std::string last(1, static_cast<char>('A' + q.choices - 1));
+      findings_.Error({number, column}, "ANSWER must be one of the letters A to " + last);
+      return;
+    }
+    if (++count_ > kMaxQuestions) {
+      if (count_ == kMaxQuestions + 1) {
+        findings_.Error({q.line, 1}, "a test holds at most 250 questions; split the bank here");
+      }
+      return;
+    }
+    body_ += "\n[[questions]]\ntext = " + TomlText(q.text) + "\n";
+    body_ += "choices = " + std::to_string(q.choices) + "\n";
+    body_ += "answer = \"" + std::string(1, value[0]) + "\"\n";
+  }
+
+  Diagnostics& findings_;
+  std::optional<PendingQuestion> question_;
+  std::string body_;
+  std::size_t count_ = 0;
+};
+
+}  // namespace
+
+std::string ImportAiken(std::string_view bank, std::string_view title, Diagnostics& findings) {
+  if (bank.substr(0, 3) == "\xEF\xBB\xBF") {
+    bank.remove_prefix(3);  // byte order mark written by some exporters
+  }
+  AikenReader reader(findings);
+  std::uint32_t number = 0;
+  for (const std::string& line : SplitLines(bank)) {
+    reader.Line(++number, line);
+  }
+  return reader.Finish(title);
+}
+
+}  // namespace ql

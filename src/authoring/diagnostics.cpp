@@ -1,0 +1,43 @@
+#include "authoring/diagnostics.hpp"
+
+#include <algorithm>
+#include <utility>
+
+namespace ql {
+
+void Diagnostics::Error(SourcePosition where, std::string message) {
+  findings_.push_back({Severity::kError, where, std::move(message)});
+}
+
+void Diagnostics::Warning(SourcePosition where, std::string message) {
+  findings_.push_back({Severity::kWarning, where, std::move(message)});
+}
+
+bool Diagnostics::HasErrors() const {
+  return ErrorCount() > 0;
+}
+
+std::size_t Diagnostics::ErrorCount() const {
+  return static_cast<std::size_t>(
+      std::count_if(findings_.begin(), findings_.end(),
+                    [](const Diagnostic& d) { return d.severity == Severity::kError; }));
+}
+
+std::string Diagnostics::Format(std::string_view fileName) const {
+  std::string out;
+  for (const Diagnostic& d : findings_) {
+    out += fileName;
+    if (d.where.line > 0) {
+      out += ':' + std::to_string(d.where.line);
+      if (d.where.column > 0) {
+        out += ':' + std::to_string(d.where.column);
+      }
+    }
+    out += d.severity == Severity::kError ? ": error: " : ": warning: ";
+    out += d.message;
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace ql

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ql {
+
+// Where a finding points: a line and column of a source file, both from 1. Line 0 means the
+// finding is about the file as a whole (or about a binary file, where lines mean nothing).
+struct SourcePosition {
+  std::uint32_t line = 0;
+  std::uint32_t column = 0;
+};
+
+enum class Severity { kWarning, kError };
+
+struct Diagnostic {
+  Severity severity = Severity::kError;
+  SourcePosition where;
+  std::string message;
+};
+
+// The findings about one file, in the order they were made, printed the way compilers print
+// theirs ("file:line:column: error: message") so editors can jump to them.
+class Diagnostics {
+ public:
+  void Error(SourcePosition where, std::string message);
+  void Warning(SourcePosition where, std::string message);
+
+  bool HasErrors() const;
+  std::size_t ErrorCount() const;
+  const std::vector<Diagnostic>& All() const { return findings_; }
+
+  std::string Format(std::string_view fileName) const;
+
+ private:
+  std::vector<Diagnostic> findings_;
+};
+
+}  // namespace ql

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <vector>
+
+#include "authoring/diagnostics.hpp"
+
+namespace ql {
+
+// Where each piece of a test came from in its source, so that a finding about the test can
+// point at the line to change. Everything is optional: a test read from a .QLT file has no
+// source, its map is empty and findings name the piece instead ("question 12").
+
+template <typename Place>
+const Place& PlaceAt(const std::vector<Place>& places, std::size_t index) {
+  static const Place kNowhere{};
+  return index < places.size() ? places[index] : kNowhere;
+}
+
+// A text block: the value as a whole and each of its lines.
+struct BlockPlace {
+  SourcePosition at;
+  std::vector<SourcePosition> lines;
+  SourcePosition Line(std::size_t index) const { return index < lines.size() ? lines[index] : at; }
+};
+
+struct QuestionPlace {
+  SourcePosition at;
+  BlockPlace text;
+  SourcePosition choices;
+  SourcePosition answer;
+  BlockPlace more;
+  BlockPlace explanation;
+};
+
+struct HelpTopicPlace {
+  SourcePosition at;
+  SourcePosition title;
+  BlockPlace text;
+};
+
+struct SourceMap {
+  SourcePosition title;
+  SourcePosition gradeFileName;
+  SourcePosition resultsFileName;
+  SourcePosition endCommand;
+  SourcePosition followUpProgram;
+  BlockPlace infoText;
+  BlockPlace startCommands;
+  BlockPlace detailLabels;
+  BlockPlace utilitiesMenu;  // lines: the titles, then the commands, as in the block
+  BlockPlace customTexts;
+  BlockPlace resultsTrailer;
+  BlockPlace bandCommands;
+  BlockPlace thresholds;
+  std::vector<QuestionPlace> questions;
+  std::vector<HelpTopicPlace> helpTopics;
+};
+
+}  // namespace ql

@@ -1,0 +1,207 @@
+#include "authoring/test_check.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "authoring/source_reader.hpp"
+
+namespace ql {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+// One byte per character, as a stand-in for the compressor: enough to cross the limit.
+std::size_t CharactersOf(const BlockLines& lines) {
+  std::size_t n = 0;
+  for (const std::string& line : lines) {
+    n += line.size() + 1;
+  }
+  return n;
+}
+
+TestImage GoodImage() {
+  TestImage image;
+  image.title = "A good test";
+  image.SetOption(TestOption::LetterLabels, true);
+  image.questions.push_back({{"Which?", "A. this", "B. that"}, 2, 2, std::nullopt, std::nullopt});
+  return image;
+}
+
+std::string Check(const TestImage& image, const SourceMap& map = {}) {
+  Diagnostics findings;
+  CheckTestImage(image, map, CharactersOf, findings);
+  return findings.Format("T.QLT");
+}
+
+TEST(TestCheck, AGoodTestHasNoFindings) {
+  EXPECT_THAT(Check(GoodImage()), IsEmpty());
+}
+
+struct Limit {
+  const char* name;
+  std::function<void(TestImage&)> breakIt;
+  std::string finding;
+};
+
+class TestCheckLimits : public ::testing::TestWithParam<Limit> {};
+
+TEST_P(TestCheckLimits, ReportsTheBrokenLimit) {
+  TestImage image = GoodImage();
+  GetParam().breakIt(image);
+  EXPECT_THAT(Check(image), HasSubstr(GetParam().finding));
+}
+
+QuestionImage Question(std::uint8_t choices, std::uint8_t answer) {
+  return {{"Q"}, choices, answer, std::nullopt, std::nullopt};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TestCheckLimits,
+    ::testing::Values(
+        Limit{"Title", [](TestImage& t) { t.title = std::string(41, 'T'); },
+              "T.QLT: error: the title is 41 characters long; it holds at most 40\n"},
+        Limit{"GradeFile", [](TestImage& t) { t.gradeFileName = "GRADES01.TXTX"; },
+              "error: grade_file is 13 characters long; it holds at most 12"},
+        Limit{"EndCommand", [](TestImage& t) { t.endCommand = "#D" + std::string(69, '1'); },
+              "error: end_command is 71 characters long; it holds at most 70"},
+        Limit{"Lines", [](TestImage& t) { t.infoText.assign(26, "x"); },
+              "error: info_text has 26 lines; a text holds at most 25"},
+        Limit{"LineLength",
+              [](TestImage& t) { t.questions[0].text.push_back(std::string(82, 'x')); },
+              "error: question 1, line 4: 82 characters; a line holds at most 81"},
+        Limit{"Packed",
+              [](TestImage& t) {
+                t.helpTopics.push_back({"Big", BlockLines(25, std::string(200, 'y'))});
+              },
+              "error: help topic 1 takes 5025 bytes compressed; a text takes at most 5000"},
+        Limit{"Questions", [](TestImage& t) { t.questions.assign(251, Question(2, 1)); },
+              "error: there are 251 questions; a test has at most 250"},
+        Limit{"Topics",
+              [](TestImage& t) {
+                t.helpTopics.assign(31, {"Topic", {"text"}});
+                t.SetOption(TestOption::HelpTopics, true);
+              },
+              "error: there are 31 help topics; a test has at most 30"},
+        Limit{"TopicTitle",
+              [](TestImage& t) {
+                t.helpTopics.push_back({std::string(41, 'h'), {"text"}});
+              },
+              "error: help topic 1 title is 41 characters long; it holds at most 40"},
+        Limit{"NoChoices", [](TestImage& t) { t.questions[0] = Question(0, 1); },
+              "error: question 1 has 0 choices; a question has 1 to 6"},
+        Limit{"SevenChoices", [](TestImage& t) { t.questions[0] = Question(7, 1); },
+              "error: question 1 has 7 choices; a question has 1 to 6"},
+        Limit{"AnswerOutside", [](TestImage& t) { t.questions[0] = Question(3, 4); },
+              "error: question 1: the answer must be one of its 3 choices (1 to 3)"},
+        Limit{"AnswerZero", [](TestImage& t) { t.questions[0] = Question(3, 0); },
+              "error: question 1: the answer must be one of its 3 choices (1 to 3)"},
+        Limit{"ScreenTextNumber", [](TestImage& t) { t.customTexts = {"47Hello"}; },
+              "error: custom text line 1 names screen text 47; they are numbered 1 to 46"},
+        Limit{"ScreenTextWidth", [](TestImage& t) { t.customTexts = {"2 Leave the test now"}; },
+              "error: txtQuit is 18 characters long; it holds at most 12"},
+        Limit{"Band",
+              [](TestImage& t) {
+                t.hasBandCommands = true;
+                t.bandCommands = {"12#D1"};
+              },
+              "error: band command line 1 is for band 12; the bands are 0 to 10"},
+        Limit{"BandCommand",
+              [](TestImage& t) {
+                t.hasBandCommands = true;
+                t.bandCommands = {"3 #D" + std::string(59, '1')};
+              },
+              "error: the command of band 3 is 61 characters long; it holds at most 60"},
+        Limit{"Thresholds",
+              [](TestImage& t) {
+                t.hasThresholds = true;
+                t.thresholds.assign(11, "50");
+              },
+              "error: there are 11 thresholds; a test has at most 10"},
+        Limit{"ThresholdValue",
+              [](TestImage& t) {
+                t.hasThresholds = true;
+                t.thresholds = {"300"};
+              },
+              "error: threshold 1 is 300; it must be 0 to 255"},
+        Limit{"Details", [](TestImage& t) { t.detailLabels.assign(6, "Label"); },
+              "error: detail_labels has 6 labels; the player asks at most 5 details"},
+        Limit{"DetailLength", [](TestImage& t) { t.detailLabels = {std::string(61, 'd')}; },
+              "error: detail label 1 is 61 characters long; it holds at most 60"},
+        Limit{"UtilityTitle",
+              [](TestImage& t) {
+                t.utilitiesMenu = {std::string(41, 'u'), "#UCALC"};
+              },
+              "error: utility 1 title is 41 characters long; it holds at most 40"}),
+    [](const ::testing::TestParamInfo<Limit>& info) { return std::string(info.param.name); });
+
+class TestCheckWarnings : public ::testing::TestWithParam<Limit> {};
+
+TEST_P(TestCheckWarnings, WarnsWithoutAnError) {
+  TestImage image = GoodImage();
+  GetParam().breakIt(image);
+  Diagnostics findings;
+  CheckTestImage(image, {}, CharactersOf, findings);
+  EXPECT_FALSE(findings.HasErrors()) << findings.Format("T.QLT");
+  EXPECT_THAT(findings.Format("T.QLT"), HasSubstr(GetParam().finding));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TestCheckWarnings,
+    ::testing::Values(Limit{"QuestionIntoAnswerArea",
+                            [](TestImage& t) { t.questions[0].text.assign(21, "line"); },
+                            "warning: question 1 takes 21 rows of the screen; from row 22 the "
+                            "answer area covers it (20 fit)"},
+                      Limit{"LongLinesWrap",
+                            [](TestImage& t) {
+                              t.questions[0].text.assign(11, std::string(80, 'w'));
+                            },
+                            "warning: question 1 takes 22 rows"},
+                      Limit{"WindowTooTall",
+                            [](TestImage& t) { t.questions[0].explanation = BlockLines(23, "x"); },
+                            "warning: question 1 explanation has 23 lines; its window shows 22 "
+                            "without running off the screen"},
+                      Limit{"CommandsHideText",
+                            [](TestImage& t) {
+                              t.questions[0].more = BlockLines{"#D2", "Look!"};
+                            },
+                            "warning: question 1 more holds command lines, so it is run and its "
+                            "other lines are not shown"},
+                      Limit{"UnknownCommand",
+                            [](TestImage& t) {
+                              t.startCommands = {"#X RUN"};
+                              t.SetOption(TestOption::StartCommands, true);
+                            },
+                            "warning: start command '#X RUN' is no command: the second character "
+                            "must be Z, U, P or D"},
+                      Limit{"OptionWithoutSection",
+                            [](TestImage& t) { t.SetOption(TestOption::HelpTopics, true); },
+                            "warning: option help_topics is on but the test has no help_topics"},
+                      Limit{"SectionWithoutOption", [](TestImage& t) { t.infoText = {"Hello"}; },
+                            "warning: the test has info_text but option show_test_info is off, so "
+                            "the player ignores it"}),
+    [](const ::testing::TestParamInfo<Limit>& info) { return std::string(info.param.name); });
+
+TEST(TestCheck, AQuestionOfTwentyRowsFits) {
+  TestImage image = GoodImage();
+  image.questions[0].text.assign(20, "line");
+  EXPECT_THAT(Check(image), IsEmpty());
+}
+
+TEST(TestCheck, PointsAtTheSourceLine) {
+  Diagnostics findings;
+  const TestSource source =
+      ReadTestSource("title = \"T\"\n[[questions]]\ntext = \"\"\"\nQ\nA\n" + std::string(85, 'x') +
+                         "\n\"\"\"\nchoices = 2\nanswer = 3\n",
+                     "t.toml", {}, findings);
+  CheckTestImage(source.image, source.map, CharactersOf, findings);
+  EXPECT_EQ(findings.Format("t.toml"),
+            "t.toml:6:1: error: question 1, line 3: 85 characters; a line holds at most 81\n"
+            "t.toml:9:10: error: question 1: the answer must be one of its 2 choices (1 to 2)\n");
+}
+
+}  // namespace
+}  // namespace ql
