@@ -29,7 +29,7 @@ std::optional<std::uint8_t> Cp437ByteOf(char32_t ch) {
   return std::nullopt;
 }
 
-std::string Cp437ToUtf8(std::string_view text) {
+std::string Cp437ToSourceText(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (char c : text) {

@@ -18,7 +18,7 @@ char32_t SourceCharOf(std::uint8_t byte);
 std::optional<std::uint8_t> Cp437ByteOf(char32_t ch);
 
 // A code-page-437 string as UTF-8 source text.
-std::string Cp437ToUtf8(std::string_view text);
+std::string Cp437ToSourceText(std::string_view text);
 
 // One character of a UTF-8 string: its code point and how many bytes it took. A malformed
 // sequence gives U+FFFD for one byte, so decoding always advances.

@@ -15,14 +15,14 @@ namespace ql {
 namespace {
 
 std::string Quote(std::string_view cp437) {
-  return TomlQuote(Cp437ToUtf8(cp437));
+  return TomlQuote(Cp437ToSourceText(cp437));
 }
 
 std::string Text(const BlockLines& lines) {
   std::vector<std::string> utf8;
   utf8.reserve(lines.size());
   for (const std::string& line : lines) {
-    utf8.push_back(Cp437ToUtf8(line));
+    utf8.push_back(Cp437ToSourceText(line));
   }
   return TomlText(utf8);
 }
