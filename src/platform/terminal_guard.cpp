@@ -1,0 +1,234 @@
+#include "platform/terminal_guard.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace ql {
+namespace {
+
+constexpr int kMaxCleanups = 8;
+constexpr std::size_t kMaxSequence = 512;
+
+struct CleanupSlot {
+  std::atomic<SignalCleanup> cleanup{nullptr};
+  std::atomic<void*> data{nullptr};
+};
+
+// What the handlers need. Signal handlers can only reach fixed storage, so this is the one
+// piece of process-wide state of the terminal backend.
+struct GuardState {
+  int fd = -1;
+  termios saved{};
+  termios raw{};
+  char enter[kMaxSequence] = {};
+  std::size_t enterLength = 0;
+  char leave[kMaxSequence] = {};
+  std::size_t leaveLength = 0;
+  volatile sig_atomic_t active = 0;
+  int pipeRead = -1;
+  int pipeWrite = -1;
+  bool installed = false;
+};
+
+GuardState guard;
+CleanupSlot cleanups[kMaxCleanups];
+
+constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
+                                 SIGABRT, SIGBUS, SIGFPE,  SIGILL};
+constexpr int kNoticeSignals[] = {SIGINT, SIGWINCH, SIGCONT};
+constexpr int kHandled[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,  SIGABRT, SIGBUS,
+                            SIGFPE,  SIGILL, SIGINT,  SIGWINCH, SIGCONT, SIGTSTP};
+struct sigaction previous[std::size(kHandled)];
+
+void WriteAll(int fd, const char* data, std::size_t length) {
+  while (length > 0) {
+    const ssize_t n = write(fd, data, length);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return;
+    data += n;
+    length -= static_cast<std::size_t>(n);
+  }
+}
+
+// Async-signal-safe: write and tcsetattr only.
+void RestoreTerminal() {
+  if (!guard.active)
+    return;
+  WriteAll(guard.fd, guard.leave, guard.leaveLength);
+  tcsetattr(guard.fd, TCSADRAIN, &guard.saved);
+}
+
+void SetUpTerminal() {
+  if (!guard.active)
+    return;
+  tcsetattr(guard.fd, TCSADRAIN, &guard.raw);
+  WriteAll(guard.fd, guard.enter, guard.enterLength);
+}
+
+void Notify(char code) {
+  if (guard.pipeWrite >= 0) {
+    [[maybe_unused]] const ssize_t n = write(guard.pipeWrite, &code, 1);
+  }
+}
+
+void RunCleanups() {
+  for (auto& slot : cleanups) {
+    if (SignalCleanup f = slot.cleanup.load())
+      f(slot.data.load());
+  }
+}
+
+void OnFatal(int sig) {
+  RestoreTerminal();
+  guard.active = 0;
+  RunCleanups();
+  // The signal is blocked while this runs: it ends the process with its own default
+  // action (a core dump for crashes) as soon as the handler returns.
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void OnNotice(int sig) {
+  const int saved = errno;
+  if (sig == SIGCONT)
+    SetUpTerminal();
+  Notify(sig == SIGINT ? 'I' : sig == SIGWINCH ? 'W' : 'C');
+  errno = saved;
+}
+
+void Install(int sig, void (*handler)(int));
+
+void OnStop(int) {
+  const int saved = errno;
+  RestoreTerminal();
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(SIGTSTP);  // stops here until continued
+  Install(SIGTSTP, OnStop);
+  SetUpTerminal();
+  Notify('C');
+  errno = saved;
+}
+
+void Install(int sig, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(sig, &action, nullptr);
+}
+
+void CopySequence(std::string_view text, char* buffer, std::size_t& length) {
+  length = std::min(text.size(), kMaxSequence);
+  std::memcpy(buffer, text.data(), length);
+}
+
+}  // namespace
+
+int AddSignalCleanup(SignalCleanup cleanup, void* data) {
+  for (int i = 0; i < kMaxCleanups; ++i) {
+    SignalCleanup expected = nullptr;
+    cleanups[i].data.store(data);
+    if (cleanups[i].cleanup.compare_exchange_strong(expected, cleanup))
+      return i;
+  }
+  return -1;
+}
+
+void RemoveSignalCleanup(int handle) {
+  if (handle >= 0 && handle < kMaxCleanups)
+    cleanups[handle].cleanup.store(nullptr);
+}
+
+TerminalGuard::TerminalGuard(int fd) {
+  if (guard.installed)
+    throw std::logic_error("one terminal guard at a time");
+  if (tcgetattr(fd, &guard.saved) != 0)
+    throw std::runtime_error("not a terminal");
+  int fds[2];
+  if (pipe(fds) != 0)
+    throw std::runtime_error("no pipe for signals");
+  for (int f : fds) {
+    fcntl(f, F_SETFL, fcntl(f, F_GETFL) | O_NONBLOCK);
+    fcntl(f, F_SETFD, FD_CLOEXEC);
+  }
+  guard.fd = fd;
+  guard.pipeRead = fds[0];
+  guard.pipeWrite = fds[1];
+  guard.raw = guard.saved;
+  // Raw input: every key as it is typed, Ctrl-C and Ctrl-Z as keys, no echo; output as it was.
+  guard.raw.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  guard.raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  guard.raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  guard.raw.c_cflag |= CS8;
+  guard.raw.c_cc[VMIN] = 1;
+  guard.raw.c_cc[VTIME] = 0;
+  for (std::size_t i = 0; i < std::size(kHandled); ++i)
+    sigaction(kHandled[i], nullptr, &previous[i]);
+  for (int sig : kFatalSignals)
+    Install(sig, OnFatal);
+  for (int sig : kNoticeSignals)
+    Install(sig, OnNotice);
+  Install(SIGTSTP, OnStop);
+  guard.installed = true;
+}
+
+TerminalGuard::~TerminalGuard() {
+  Leave();
+  for (std::size_t i = 0; i < std::size(kHandled); ++i)
+    sigaction(kHandled[i], &previous[i], nullptr);
+  close(guard.pipeRead);
+  close(guard.pipeWrite);
+  guard.pipeRead = guard.pipeWrite = -1;
+  guard.installed = false;
+}
+
+void TerminalGuard::Enter(std::string_view enter, std::string_view leave) {
+  guard.active = 0;  // the handlers must not see half-copied sequences
+  CopySequence(enter, guard.enter, guard.enterLength);
+  CopySequence(leave, guard.leave, guard.leaveLength);
+  guard.active = 1;
+  SetUpTerminal();
+}
+
+void TerminalGuard::Leave() {
+  RestoreTerminal();
+  guard.active = 0;
+}
+
+bool TerminalGuard::active() const {
+  return guard.active != 0;
+}
+
+int TerminalGuard::SignalFd() const {
+  return guard.pipeRead;
+}
+
+std::vector<TerminalGuard::Notice> TerminalGuard::TakeNotices() {
+  std::vector<Notice> notices;
+  char buffer[64];
+  ssize_t n;
+  while ((n = read(guard.pipeRead, buffer, sizeof buffer)) > 0) {
+    for (ssize_t i = 0; i < n; ++i) {
+      notices.push_back(buffer[i] == 'I'   ? Notice::Break
+                        : buffer[i] == 'W' ? Notice::Resize
+                                           : Notice::Continued);
+    }
+  }
+  return notices;
+}
+
+}  // namespace ql

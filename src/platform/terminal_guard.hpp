@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+namespace ql {
+
+// Cleanups that must also run when a signal ends the program (the swap file, say). They run
+// inside a signal handler, so they may only make async-signal-safe calls (unlink, close ...).
+using SignalCleanup = void (*)(void* data);
+// Returns a handle for RemoveSignalCleanup, or -1 when the list is full.
+int AddSignalCleanup(SignalCleanup cleanup, void* data);
+void RemoveSignalCleanup(int handle);
+
+// Keeps the terminal safe on every way out. While the program's screen is up (between Enter
+// and Leave), a terminating signal (TERM, HUP, QUIT) or a crash (SEGV, ABRT, BUS, FPE, ILL)
+// restores the terminal as found at start, runs the signal cleanups and ends the process with
+// that signal as before. A stop (TSTP) restores the terminal, and the continue sets it up
+// again. SIGINT, resizes and continues are reported through SignalFd for the event loop.
+// One guard at a time: the signal handlers need fixed storage to find the terminal.
+class TerminalGuard {
+ public:
+  // Saves the mode of the terminal on fd and installs the handlers.
+  explicit TerminalGuard(int fd);
+  ~TerminalGuard();  // leaves the screen if it is up, removes the handlers
+  TerminalGuard(const TerminalGuard&) = delete;
+  TerminalGuard& operator=(const TerminalGuard&) = delete;
+
+  // Puts the terminal in raw mode and sends `enter`; `leave` is what undoes it, sent by Leave
+  // and by the signal handlers.
+  void Enter(std::string_view enter, std::string_view leave);
+  // Sends `leave` and brings back the mode found at start.
+  void Leave();
+  bool active() const;
+
+  enum class Notice { Break, Resize, Continued };
+  // Readable when a notice is waiting; never blocks.
+  int SignalFd() const;
+  std::vector<Notice> TakeNotices();
+};
+
+}  // namespace ql

@@ -1,0 +1,111 @@
+#include "platform/frame_encoder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace ql {
+namespace {
+
+TerminalFeatures Features(ColourMode colours) {
+  TerminalFeatures f;
+  f.colours = colours;
+  return f;
+}
+
+TEST(FrameEncoder, SendsTheWholeScreenFirstAndThenOnlyWhatChanged) {
+  FrameEncoder encoder(Features(ColourMode::Ansi16));
+  ScreenBuffer screen;
+  Cursor cursor{.col = 5, .row = 3};
+  std::string first;
+  encoder.Encode(screen, cursor, first);
+  EXPECT_GT(first.size(), 2000u);
+
+  std::string same;
+  encoder.Encode(screen, cursor, same);
+  EXPECT_EQ(same, "");
+
+  screen.Set(5, 3, Cell{'x', 0x07});
+  cursor.col = 6;
+  std::string one;
+  encoder.Encode(screen, cursor, one);
+  EXPECT_EQ(one, "x");  // the cursor stood on the cell and moves on with the character
+
+  screen.Set(7, 3, Cell{'y', 0x07});
+  screen.Set(20, 3, Cell{'z', 0x07});
+  std::string gap;
+  encoder.Encode(screen, cursor, gap);
+  EXPECT_EQ(gap, "\x1b[Cy\x1b[12Cz\x1b[3;6H");
+}
+
+TEST(FrameEncoder, ChangesOnlyTheAttributesThatDiffer) {
+  FrameEncoder encoder(Features(ColourMode::Ansi16));
+  ScreenBuffer screen;
+  std::string out;
+  encoder.Encode(screen, Cursor{.hidden = true}, out);
+  screen.Set(1, 1, Cell{'a', MakeAttr(4, 1)});         // red on blue
+  screen.Set(2, 1, Cell{'b', MakeAttr(6, 1)});         // brown on blue
+  screen.Set(3, 1, Cell{'c', MakeAttr(6, 1) | 0x80});  // blinking
+  screen.Set(4, 1, Cell{'d', MakeAttr(14, 1)});        // yellow, not blinking
+  out.clear();
+  encoder.Encode(screen, Cursor{.hidden = true}, out);
+  EXPECT_EQ(out, "\x1b[H\x1b[31;44ma\x1b[33mb\x1b[5mc\x1b[25;93md");
+}
+
+TEST(FrameEncoder, ColourModesMapTheDosPalette) {
+  struct Case {
+    ColourMode mode;
+    std::uint8_t attr;
+    const char* sgr;
+  };
+  for (const Case& c :
+       {Case{ColourMode::Ansi8, MakeAttr(14, 6), "\x1b[1;33;43m"},
+        Case{ColourMode::Ansi16, MakeAttr(9, 4), "\x1b[94;41m"},
+        Case{ColourMode::Palette256, MakeAttr(6, 7), "\x1b[38;5;130;48;5;248m"},
+        Case{ColourMode::TrueColour, MakeAttr(6, 7), "\x1b[38;2;170;85;0;48;2;170;170;170m"},
+        Case{ColourMode::Monochrome, MakeAttr(0, 7), "\x1b[7m"},
+        Case{ColourMode::Monochrome, MakeAttr(15, 0), "\x1b[1m"}}) {
+    FrameEncoder encoder(Features(c.mode));
+    ScreenBuffer screen;
+    std::string out;
+    encoder.Encode(screen, Cursor{.hidden = true}, out);
+    screen.Set(1, 1, Cell{'a', c.attr});
+    out.clear();
+    encoder.Encode(screen, Cursor{.hidden = true}, out);
+    EXPECT_EQ(out, std::string("\x1b[H") + c.sgr + "a") << static_cast<int>(c.mode);
+  }
+}
+
+TEST(FrameEncoder, CursorShapesAndVisibility) {
+  TerminalFeatures features = Features(ColourMode::Ansi16);
+  features.cursorShape = true;
+  FrameEncoder encoder(features);
+  ScreenBuffer screen;
+  std::string out;
+  encoder.Encode(screen, Cursor{.col = 1, .row = 1, .startLine = 6, .endLine = 7}, out);
+  EXPECT_NE(out.find("\x1b[3 q\x1b[?25h"), std::string::npos);  // underline, shown
+  out.clear();
+  encoder.Encode(screen, Cursor{.col = 1, .row = 1, .startLine = 0, .endLine = 7}, out);
+  EXPECT_EQ(out, "\x1b[1 q");  // block
+  out.clear();
+  encoder.Encode(screen, Cursor{.col = 1, .row = 1, .startLine = 0x20, .endLine = 0}, out);
+  EXPECT_EQ(out, "\x1b[?25l");  // the BIOS's hidden shape
+}
+
+TEST(FrameEncoder, ChoosesTheColourModeFromTheTerminalAndEnvironment) {
+  EXPECT_EQ(ChooseColourMode(256, nullptr, nullptr), ColourMode::Palette256);
+  EXPECT_EQ(ChooseColourMode(256, "truecolor", nullptr), ColourMode::TrueColour);
+  EXPECT_EQ(ChooseColourMode(8, "24bit", nullptr), ColourMode::TrueColour);
+  EXPECT_EQ(ChooseColourMode(16, "", nullptr), ColourMode::Ansi16);
+  EXPECT_EQ(ChooseColourMode(8, nullptr, nullptr), ColourMode::Ansi8);
+  EXPECT_EQ(ChooseColourMode(-1, "truecolor", nullptr), ColourMode::Monochrome);
+  EXPECT_EQ(ChooseColourMode(256, "truecolor", "1"), ColourMode::Monochrome);
+  EXPECT_EQ(ChooseColourMode(256, nullptr, ""), ColourMode::Palette256);
+  EXPECT_TRUE(LocaleIsUtf8(nullptr, nullptr, "de_DE.UTF-8"));
+  EXPECT_TRUE(LocaleIsUtf8("", "C.utf8", "C"));
+  EXPECT_FALSE(LocaleIsUtf8("C", nullptr, "en_US.UTF-8"));  // LC_ALL wins
+  EXPECT_FALSE(LocaleIsUtf8(nullptr, nullptr, nullptr));
+}
+
+}  // namespace
+}  // namespace ql
