@@ -1,0 +1,391 @@
+#include "authoring/results_export.hpp"
+
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+
+#include "core/order.hpp"
+#include "core/results_record.hpp"
+#include "platform/cp437.hpp"
+
+namespace ql {
+
+namespace {
+
+std::vector<std::string_view> SplitLines(std::string_view bytes) {
+  std::vector<std::string_view> lines;
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find('\n');
+    std::string_view line = bytes.substr(0, end);
+    if (line.ends_with('\r'))
+      line.remove_suffix(1);
+    lines.push_back(line);
+    if (end == std::string_view::npos)
+      break;
+    bytes.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+std::optional<int> Number(std::string_view digits) {
+  int value = 0;
+  const char* end = digits.data() + digits.size();
+  const auto [at, error] = std::from_chars(digits.data(), end, value);
+  if (digits.empty() || error != std::errc() || at != end)
+    return std::nullopt;
+  return value;
+}
+
+// The word after the line's last blank: the value of "label value" lines, whatever the label.
+std::optional<std::string_view> LastWord(std::string_view line) {
+  const std::size_t blank = line.rfind(' ');
+  if (blank == std::string_view::npos || blank + 1 == line.size())
+    return std::nullopt;
+  return line.substr(blank + 1);
+}
+
+std::optional<int> TrailingNumber(std::string_view line) {
+  const auto word = LastWord(line);
+  return word ? Number(*word) : std::nullopt;
+}
+
+// "label" + " " + the percentage right-aligned in 3 columns + "%".
+std::optional<int> TrailingPercentage(std::string_view line) {
+  if (line.size() < 5 || !line.ends_with('%'))
+    return std::nullopt;
+  std::string_view field = line.substr(line.size() - 4, 3);
+  if (line[line.size() - 5] != ' ')
+    return std::nullopt;
+  while (!field.empty() && field.front() == ' ')
+    field.remove_prefix(1);
+  return Number(field);
+}
+
+// "year/MM/DD" as "year-MM-DD".
+std::optional<std::string> TrailingDate(std::string_view line) {
+  const auto word = LastWord(line);
+  if (!word || word->size() < 10)
+    return std::nullopt;
+  const std::string_view date = *word;
+  const std::size_t n = date.size();
+  if (date[n - 6] != '/' || date[n - 3] != '/')
+    return std::nullopt;
+  if (!Number(date.substr(0, n - 6)) || !Number(date.substr(n - 5, 2)) ||
+      !Number(date.substr(n - 2, 2)))
+    return std::nullopt;
+  std::string iso(date);
+  iso[n - 6] = iso[n - 3] = '-';
+  return iso;
+}
+
+// The value of a line written as label + " " + value. With the player's own label it is
+// exact; a replaced label is taken to end at the first ": " or "= " (as the player's own do),
+// and a line with neither is kept whole.
+std::string_view ValueAfterLabel(std::string_view line, std::string_view ownLabel) {
+  if (line.size() > ownLabel.size() && line.starts_with(ownLabel) && line[ownLabel.size()] == ' ')
+    return line.substr(ownLabel.size() + 1);
+  for (const std::string_view end : {": ", "= "}) {
+    const std::size_t at = line.find(end);
+    if (at != std::string_view::npos)
+      return line.substr(at + end.size());
+  }
+  return line;
+}
+
+std::string Utf8(std::string_view cp437) {
+  return Cp437TextToUtf8(cp437);
+}
+
+// The head of a record: title, question count, test file, date, three options, an empty line.
+constexpr std::size_t kHeadLines = 8;
+constexpr int kMaxDetails = 5;
+
+class RecordReader {
+ public:
+  explicit RecordReader(const std::vector<std::string_view>& lines) : lines_(lines) {}
+
+  bool IsHead(std::size_t i) const {
+    if (i + kHeadLines > lines_.size())
+      return false;
+    const std::string_view file = lines_[i + 2];
+    return !lines_[i].empty() && TrailingNumber(lines_[i + 1]) && LastWord(file) &&
+           file.ends_with(".QLT") && TrailingDate(lines_[i + 3]) && lines_[i + 7].empty();
+  }
+
+  std::size_t NextHead(std::size_t from) const {
+    while (from < lines_.size() && !IsHead(from))
+      ++from;
+    return from;
+  }
+
+  // Reads the record whose head is at i; on success `end` is the line after its lists.
+  std::optional<ResultsRow> Read(std::size_t i, std::size_t& end, std::string& reason) const {
+    const ResultTexts own;
+    ResultsRow row;
+    row.line = static_cast<int>(i + 1);
+    row.title = Utf8(ValueAfterLabel(lines_[i], own.testTitle));
+    // A replaced label leaves the last word, which is the name unless the name has blanks.
+    const std::string_view fileLine = lines_[i + 2];
+    row.fileName =
+        Utf8(fileLine.starts_with(own.filename + " ") ? fileLine.substr(own.filename.size() + 1)
+                                                      : *LastWord(fileLine));
+    row.created = *TrailingDate(lines_[i + 3]);
+    row.presentation = Utf8(lines_[i + 4]);
+    row.answerDisplay = Utf8(lines_[i + 5]);
+    row.retake = Utf8(lines_[i + 6]);
+
+    const std::size_t details = i + kHeadLines;
+    std::optional<std::size_t> score;
+    for (int d = 0; d <= kMaxDetails && !score; ++d)
+      if (IsScore(details + static_cast<std::size_t>(d) + 1, row))
+        score = details + static_cast<std::size_t>(d) + 1;
+    if (!score) {
+      reason = "no score lines after the details";
+      return std::nullopt;
+    }
+    for (std::size_t k = details; k + 1 < *score; ++k)
+      row.details.push_back(Utf8(lines_[k]));
+
+    std::size_t at = *score + 4;
+    if (!ReadWrongList(at, row, reason) || !ReadRightList(at, row, reason))
+      return std::nullopt;
+    end = at;
+    return row;
+  }
+
+ private:
+  // The empty line, the attempted, incorrect and percentage lines, and an empty line, from a - 1;
+  // the percentage must be the one the counts give.
+  bool IsScore(std::size_t a, ResultsRow& row) const {
+    if (a + 3 >= lines_.size() || !lines_[a - 1].empty() || !lines_[a + 3].empty())
+      return false;
+    const auto attempted = TrailingNumber(lines_[a]);
+    const auto wrong = TrailingNumber(lines_[a + 1]);
+    const auto percentage = TrailingPercentage(lines_[a + 2]);
+    if (!attempted || !wrong || !percentage || *wrong > *attempted ||
+        Percentage(*attempted - *wrong, *attempted) != *percentage)
+      return false;
+    row.attempted = *attempted;
+    row.incorrect = *wrong;
+    row.percentage = *percentage;
+    return true;
+  }
+
+  bool Empty(std::size_t at) const { return at < lines_.size() && lines_[at].empty(); }
+
+  // A list of count items, perLine to a line after its label line, then its empty lines: one
+  // after a shorter last line, two after a full one or when there is no list.
+  template <class ParseLine>
+  bool ReadList(std::size_t& at, int count, int perLine, ParseLine parseLine,
+                std::string& reason) const {
+    if (count > 0) {
+      ++at;  // the label
+      for (int left = count; left > 0; left -= perLine) {
+        const int want = std::min(left, perLine);
+        if (at >= lines_.size() || parseLine(lines_[at]) != want) {
+          reason = "list line " + std::to_string(at + 1) + " does not hold " +
+                   std::to_string(want) + " items";
+          return false;
+        }
+        ++at;
+      }
+    }
+    const int empties = count > 0 && count % perLine != 0 ? 1 : 2;
+    for (int k = 0; k < empties; ++k, ++at)
+      if (!Empty(at)) {
+        reason = "the record ends early";
+        return false;
+      }
+    return true;
+  }
+
+  bool ReadWrongList(std::size_t& at, ResultsRow& row, std::string& reason) const {
+    return ReadList(
+        at, row.incorrect, kFileWrongPerLine,
+        [&](std::string_view line) {
+          int items = 0;
+          // Each item: the number right-aligned in 4 columns, "(", a character, ") ".
+          while (!line.empty()) {
+            const std::size_t start = line.find_first_not_of(' ');
+            if (start == std::string_view::npos)
+              return -1;
+            std::size_t open = start;
+            while (open < line.size() && line[open] >= '0' && line[open] <= '9')
+              ++open;
+            if (open == start || open + 4 > line.size() || line[open] != '(' ||
+                line[open + 2] != ')' || line[open + 3] != ' ')
+              return -1;
+            row.incorrectAnswers.push_back(
+                {*Number(line.substr(start, open - start)), line[open + 1]});
+            line.remove_prefix(open + 4);
+            ++items;
+          }
+          return items;
+        },
+        reason);
+  }
+
+  bool ReadRightList(std::size_t& at, ResultsRow& row, std::string& reason) const {
+    return ReadList(
+        at, row.attempted - row.incorrect, kFileRightPerLine,
+        [&](std::string_view line) {
+          int items = 0;
+          // Each number right-aligned in 4 columns.
+          for (; !line.empty(); line.remove_prefix(std::min<std::size_t>(4, line.size()))) {
+            std::string_view field = line.substr(0, 4);
+            while (!field.empty() && field.front() == ' ')
+              field.remove_prefix(1);
+            const auto number = Number(field);
+            if (!number)
+              return -1;
+            row.correctAnswers.push_back(*number);
+            ++items;
+          }
+          return items;
+        },
+        reason);
+  }
+
+  const std::vector<std::string_view>& lines_;
+};
+
+}  // namespace
+
+ResultsFileContents ReadResultsRecords(std::string_view bytes) {
+  const std::vector<std::string_view> lines = SplitLines(bytes);
+  const RecordReader reader(lines);
+  ResultsFileContents contents;
+
+  std::size_t at = reader.NextHead(0);
+  for (std::size_t k = 0; k < at; ++k)
+    if (!lines[k].empty()) {
+      contents.damaged.push_back({static_cast<int>(k + 1), "lines outside any record"});
+      break;
+    }
+  while (at < lines.size()) {
+    std::size_t end = at;
+    std::string reason;
+    if (auto row = reader.Read(at, end, reason)) {
+      contents.rows.push_back(std::move(*row));
+      at = reader.NextHead(end);  // what lies between is the record's trailer
+    } else {
+      contents.damaged.push_back({static_cast<int>(at + 1), "damaged record: " + reason});
+      at = reader.NextHead(at + 1);
+    }
+  }
+  return contents;
+}
+
+namespace {
+
+std::string IncorrectText(const ResultsRow& row) {
+  std::string text;
+  for (const WrongAnswer& w : row.incorrectAnswers)
+    text += (text.empty() ? "" : " ") + std::to_string(w.question) + "(" + w.answer + ")";
+  return text;
+}
+
+std::string CorrectText(const ResultsRow& row) {
+  std::string text;
+  for (int q : row.correctAnswers)
+    text += (text.empty() ? "" : " ") + std::to_string(q);
+  return text;
+}
+
+std::string CsvField(const std::string& field) {
+  if (field.find_first_of(",\"\r\n") == std::string::npos)
+    return field;
+  std::string quoted = "\"";
+  for (char c : field)
+    quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
+std::string JsonString(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0x0F];
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+std::string ResultsAsCsv(const std::vector<ResultsRow>& rows) {
+  std::string csv =
+      "title,file,created,presentation,answer_display,retake,detail_1,detail_2,detail_3,"
+      "detail_4,detail_5,attempted,incorrect,percentage,incorrect_answers,correct_answers\r\n";
+  for (const ResultsRow& row : rows) {
+    std::vector<std::string> fields = {row.title,        row.fileName,      row.created,
+                                       row.presentation, row.answerDisplay, row.retake};
+    for (int d = 0; d < kMaxDetails; ++d)
+      fields.push_back(d < static_cast<int>(row.details.size()) ? row.details[d] : "");
+    fields.push_back(std::to_string(row.attempted));
+    fields.push_back(std::to_string(row.incorrect));
+    fields.push_back(std::to_string(row.percentage));
+    fields.push_back(IncorrectText(row));
+    fields.push_back(CorrectText(row));
+    for (std::size_t f = 0; f < fields.size(); ++f)
+      csv += (f == 0 ? "" : ",") + CsvField(fields[f]);
+    csv += "\r\n";
+  }
+  return csv;
+}
+
+std::string ResultsAsJson(const std::vector<ResultsRow>& rows) {
+  std::ostringstream json;
+  json << "[";
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const ResultsRow& row = rows[r];
+    json << (r == 0 ? "\n" : ",\n") << "  {\"title\": " << JsonString(row.title)
+         << ", \"file\": " << JsonString(row.fileName)
+         << ", \"created\": " << JsonString(row.created)
+         << ", \"presentation\": " << JsonString(row.presentation)
+         << ", \"answer_display\": " << JsonString(row.answerDisplay)
+         << ", \"retake\": " << JsonString(row.retake) << ", \"details\": [";
+    for (std::size_t d = 0; d < row.details.size(); ++d)
+      json << (d == 0 ? "" : ", ") << JsonString(row.details[d]);
+    json << "], \"attempted\": " << row.attempted << ", \"incorrect\": " << row.incorrect
+         << ", \"percentage\": " << row.percentage << ", \"incorrect_answers\": [";
+    for (std::size_t w = 0; w < row.incorrectAnswers.size(); ++w)
+      json << (w == 0 ? "" : ", ") << "{\"question\": " << row.incorrectAnswers[w].question
+           << ", \"answer\": " << JsonString(std::string(1, row.incorrectAnswers[w].answer)) << "}";
+    json << "], \"correct_answers\": [";
+    for (std::size_t c = 0; c < row.correctAnswers.size(); ++c)
+      json << (c == 0 ? "" : ", ") << row.correctAnswers[c];
+    json << "]}";
+  }
+  json << (rows.empty() ? "]\n" : "\n]\n");
+  return json.str();
+}
+
+int ResultsCommand(const std::filesystem::path& resultsFile, ResultsFormat format,
+                   std::ostream& out, std::ostream& err) {
+  std::ifstream in(resultsFile, std::ios::binary);
+  if (!in) {
+    err << resultsFile.string() << ": error: cannot read the results file\n";
+    return 1;
+  }
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const ResultsFileContents contents = ReadResultsRecords(bytes);
+  for (const DamagedRecord& damaged : contents.damaged)
+    err << resultsFile.string() << ":" << damaged.line << ": error: " << damaged.reason << "\n";
+  out << (format == ResultsFormat::kJson ? ResultsAsJson(contents.rows)
+                                         : ResultsAsCsv(contents.rows));
+  return contents.damaged.empty() ? 0 : 1;
+}
+
+}  // namespace ql

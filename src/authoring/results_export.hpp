@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ql {
+
+// Reading the records of a results file (.QLD) back, for a spreadsheet or a gradebook.
+// Records are found by their shape, not by their wording, so a test that replaced the
+// player's texts reads as well as one that kept them. Texts come out in UTF-8.
+
+struct WrongAnswer {
+  int question = 0;
+  char answer = 'X';  // "A" to "F", "X" when the taker quit before the question
+};
+
+struct ResultsRow {
+  int line = 0;  // where the record starts in the file, from 1
+  std::string title;
+  std::string fileName;  // the test file, NAME.QLT
+  std::string created;   // YYYY-MM-DD
+  std::string presentation;
+  std::string answerDisplay;
+  std::string retake;
+  std::vector<std::string> details;
+  int attempted = 0;
+  int incorrect = 0;
+  int percentage = 0;
+  std::vector<WrongAnswer> incorrectAnswers;
+  std::vector<int> correctAnswers;
+};
+
+struct DamagedRecord {
+  int line = 0;  // from 1
+  std::string reason;
+};
+
+struct ResultsFileContents {
+  std::vector<ResultsRow> rows;
+  std::vector<DamagedRecord> damaged;
+};
+
+// Every record of a results file's bytes (code page 437, CR LF or LF line ends).
+ResultsFileContents ReadResultsRecords(std::string_view bytes);
+
+// Rows as CSV (RFC 4180, a header line first) or as a JSON array.
+std::string ResultsAsCsv(const std::vector<ResultsRow>& rows);
+std::string ResultsAsJson(const std::vector<ResultsRow>& rows);
+
+enum class ResultsFormat { kCsv, kJson };
+
+// The "results" command: prints the rows of a results file on out and each damaged record on
+// err as FILE:LINE: error: .... Returns 0, or 1 when the file could not be read or held a
+// damaged record (the others are printed all the same).
+int ResultsCommand(const std::filesystem::path& resultsFile, ResultsFormat format,
+                   std::ostream& out, std::ostream& err);
+
+}  // namespace ql

@@ -1,0 +1,154 @@
+#include "authoring/results_export.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "core/results_record.hpp"
+#include "support/scratch_dir.hpp"
+
+namespace ql {
+namespace {
+
+using testing_support::ReadFile;
+
+std::string ExpectedFile(const std::string& name) {
+  return ReadFile(std::string(QL_CORE_TEST_DATA_DIR) + "/" + name);
+}
+
+// A record as the player writes it.
+std::string PlayerRecord(const std::string& taker, int wrongCount, int rightCount,
+                         const ResultTexts& texts = {}, bool withTrailer = false) {
+  RunRecord r;
+  r.title = "Fractions";
+  r.totalQuestions = 40;
+  r.testName = "math";
+  r.createdDate = (44 << 9) | (3 << 5) | 7;
+  r.sequential = true;
+  r.details = {taker};
+  int question = 1;
+  for (int k = 0; k < wrongCount; ++k)
+    r.wrong.push_back(
+        {static_cast<std::uint16_t>(question++), static_cast<std::uint8_t>(k % 6 + 1)});
+  for (int k = 0; k < rightCount; ++k)
+    r.right.push_back(question++);
+  if (withTrailer)
+    r.trailer = std::vector<std::string>{"Hand this sheet in.", "", "Test Title : not a record"};
+  return FormatResultsRecord(r, texts);
+}
+
+TEST(ResultsExport, ReadsEveryRecordThePlayerWrote) {
+  // Lists of every length that ends a line or not, and a trailer between records.
+  const std::string file = PlayerRecord("Al", 2, 10) + PlayerRecord("Bea Ng", 9, 0, {}, true) +
+                           PlayerRecord("Cy", 0, 18) + PlayerRecord("Di", 20, 19) +
+                           PlayerRecord("", 0, 0);
+  const ResultsFileContents contents = ReadResultsRecords(file);
+  EXPECT_TRUE(contents.damaged.empty());
+  ASSERT_EQ(contents.rows.size(), 5u);
+  const ResultsRow& al = contents.rows[0];
+  EXPECT_EQ(al.line, 1);
+  EXPECT_EQ(al.title, "Fractions");
+  EXPECT_EQ(al.fileName, "MATH.QLT");
+  EXPECT_EQ(al.created, "2024-03-07");
+  EXPECT_EQ(al.presentation, "Sequential presentation");
+  EXPECT_EQ(al.answerDisplay, "Correct answer not displayed");
+  EXPECT_EQ(al.retake, "Retake not allowed");
+  EXPECT_EQ(al.details, std::vector<std::string>{"Al"});
+  EXPECT_EQ(al.attempted, 12);
+  EXPECT_EQ(al.incorrect, 2);
+  EXPECT_EQ(al.percentage, 83);
+  ASSERT_EQ(al.incorrectAnswers.size(), 2u);
+  EXPECT_EQ(al.incorrectAnswers[1].question, 2);
+  EXPECT_EQ(al.incorrectAnswers[1].answer, 'B');
+  EXPECT_EQ(al.correctAnswers.front(), 3);
+  EXPECT_EQ(contents.rows[1].incorrect, 9);
+  EXPECT_EQ(contents.rows[2].correctAnswers.size(), 18u);
+  EXPECT_EQ(contents.rows[3].incorrectAnswers.size(), 20u);
+  EXPECT_EQ(contents.rows[3].correctAnswers.size(), 19u);
+  EXPECT_EQ(contents.rows[4].details, std::vector<std::string>{""});
+  EXPECT_EQ(contents.rows[4].attempted, 0);
+}
+
+TEST(ResultsExport, ReplacedTextsCustomDetailsAndTrailerRead) {
+  const std::string file = ExpectedFile("replaced_texts.qld") + ExpectedFile("two_wrong.qld");
+  const ResultsFileContents contents = ReadResultsRecords(file);
+  EXPECT_TRUE(contents.damaged.empty());
+  ASSERT_EQ(contents.rows.size(), 2u);
+  const ResultsRow& r = contents.rows[0];
+  EXPECT_EQ(r.title, "Alg\u00E9bre");
+  EXPECT_EQ(r.fileName, "ALG.QLT");
+  EXPECT_EQ(r.created, "1999-12-31");
+  EXPECT_EQ(r.presentation, "Ordre du fichier");
+  EXPECT_EQ(r.details, (std::vector<std::string>{"Mary Ann Williamson", "Classe 4B", ""}));
+  EXPECT_EQ(r.attempted, 4);
+  EXPECT_EQ(r.incorrect, 1);
+  EXPECT_EQ(r.percentage, 75);
+  EXPECT_EQ(r.incorrectAnswers[0].answer, 'C');
+  EXPECT_EQ(r.correctAnswers, (std::vector<int>{1, 3, 4}));
+  EXPECT_EQ(contents.rows[1].line, 25);  // after the 24 lines of the first
+  EXPECT_EQ(contents.rows[1].title, "Fractions");
+}
+
+TEST(ResultsExport, ADamagedRecordIsReportedAndTheOthersStillComeOut) {
+  std::string torn = PlayerRecord("Bea", 12, 3);
+  torn.resize(torn.find("   5(E)"));  // cut in the middle of its list
+  const std::string first = PlayerRecord("Al", 1, 2);
+  const std::string file = first + torn + PlayerRecord("Cy", 0, 3);
+  const int tornLine = static_cast<int>(std::count(first.begin(), first.end(), '\n')) + 1;
+
+  const ResultsFileContents contents = ReadResultsRecords(file);
+  ASSERT_EQ(contents.rows.size(), 2u);
+  EXPECT_EQ(contents.rows[0].details[0], "Al");
+  EXPECT_EQ(contents.rows[1].details[0], "Cy");
+  ASSERT_EQ(contents.damaged.size(), 1u);
+  EXPECT_EQ(contents.damaged[0].line, tornLine);
+}
+
+TEST(ResultsExport, AScoreThatDoesNotAddUpIsDamaged) {
+  std::string record = PlayerRecord("Al", 2, 10);
+  record.replace(record.find("=  83%"), 6, "=  90%");
+  const ResultsFileContents contents = ReadResultsRecords(record + "garbage\r\n");
+  EXPECT_TRUE(contents.rows.empty());
+  ASSERT_EQ(contents.damaged.size(), 1u);
+  EXPECT_EQ(contents.damaged[0].line, 1);
+}
+
+TEST(ResultsExport, CsvAndJson) {
+  const ResultsFileContents contents = ReadResultsRecords(ExpectedFile("replaced_texts.qld"));
+  EXPECT_EQ(ResultsAsCsv(contents.rows),
+            "title,file,created,presentation,answer_display,retake,detail_1,detail_2,detail_3,"
+            "detail_4,detail_5,attempted,incorrect,percentage,incorrect_answers,correct_answers\r\n"
+            "Alg\u00E9bre,ALG.QLT,1999-12-31,Ordre du fichier,R\u00E9ponse montr\u00E9e,"
+            "Reprise permise,Mary Ann Williamson,Classe 4B,,,,4,1,75,2(C),1 3 4\r\n");
+  EXPECT_EQ(ResultsAsJson(contents.rows),
+            "[\n  {\"title\": \"Alg\u00E9bre\", \"file\": \"ALG.QLT\", \"created\": "
+            "\"1999-12-31\", \"presentation\": \"Ordre du fichier\", \"answer_display\": "
+            "\"R\u00E9ponse montr\u00E9e\", \"retake\": \"Reprise permise\", \"details\": "
+            "[\"Mary Ann Williamson\", \"Classe 4B\", \"\"], \"attempted\": 4, \"incorrect\": 1, "
+            "\"percentage\": 75, \"incorrect_answers\": [{\"question\": 2, \"answer\": \"C\"}], "
+            "\"correct_answers\": [1, 3, 4]}\n]\n");
+}
+
+TEST(ResultsExport, CsvQuotesFieldsThatNeedIt) {
+  ResultsRow row;
+  row.title = "Tens, units and \"carries\"";
+  const std::string csv = ResultsAsCsv({row});
+  EXPECT_NE(csv.find("\r\n\"Tens, units and \"\"carries\"\"\","), std::string::npos) << csv;
+}
+
+TEST(ResultsCommand, DamageGoesToStderrInGnuStyleAndFailsTheExit) {
+  testing_support::ScratchDir dir("results_command");
+  testing_support::WriteFile("CLASS.QLD", "stray line\r\n" + PlayerRecord("Al", 0, 1));
+  std::ostringstream out, err;
+  EXPECT_EQ(ResultsCommand("CLASS.QLD", ResultsFormat::kCsv, out, err), 1);
+  EXPECT_EQ(err.str(), "CLASS.QLD:1: error: lines outside any record\n");
+  EXPECT_NE(out.str().find("\r\nFractions,MATH.QLT,"), std::string::npos);
+
+  std::ostringstream out2, err2;
+  EXPECT_EQ(ResultsCommand("MISSING.QLD", ResultsFormat::kJson, out2, err2), 1);
+  EXPECT_EQ(err2.str(), "MISSING.QLD: error: cannot read the results file\n");
+}
+
+}  // namespace
+}  // namespace ql
