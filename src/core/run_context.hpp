@@ -6,6 +6,7 @@
 
 #include "core/details.hpp"
 #include "core/order.hpp"
+#include "input/browser_settings.hpp"
 #include "platform/toolkit.hpp"
 
 namespace ql {
@@ -20,6 +21,10 @@ struct RunContext {
 
   // Program arguments and the test being run.
   std::string testName;
+  // The text colours found at start, given back when the program ends.
+  std::uint8_t startTextAttr = 0x07;
+  // The directory browser's settings.
+  BrowserSettings browser;
 
   // Run state of a test run.
   bool QuitRequested = false;

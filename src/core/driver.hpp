@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/run_context.hpp"
+
+namespace ql {
+
+// Checks the program's own executable; the real one reads the file the program runs from.
+using SelfCheck = std::function<bool()>;
+
+// One program run: the self-check, the test name from the argument or the chooser, its
+// validation and the test run. Returns after a complete run with the screen restored; every
+// other handled end leaves as ProgramEnd, every failure as RunTimeError.
+void RunDriver(RunContext& ctx, std::string_view argument, const SelfCheck& selfCheck);
+
+// The title screen and file-name prompt; ends the program when the user cancels.
+std::string ChooseTestFile(RunContext& ctx);
+// Reduces name to its base name and returns only when name + ".QLT" is a test file.
+void ValidateTestFile(RunContext& ctx, std::string& name);
+// One complete test run, from loading to the end command.
+void RunTest(RunContext& ctx, const std::string& name);
+
+// The name without its directory, drive and extension, at full length.
+std::string BaseName(std::string_view name);
+
+// The screen shown when the self-check fails; waits up to 10 s or for a key, then ends.
+[[noreturn]] void ShowSelfCheckWarning(RunContext& ctx);
+
+}  // namespace ql

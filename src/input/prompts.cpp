@@ -1,0 +1,220 @@
+#include "input/prompts.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include "core/run_context.hpp"
+#include "errors/run_time_error.hpp"
+#include "input/line_editor.hpp"
+#include "platform/files.hpp"
+#include "platform/locked_append.hpp"
+#include "platform/self_verification.hpp"
+
+namespace ql {
+namespace {
+
+constexpr int kBlack = 0, kBlue = 1, kRed = 4, kLightGrey = 7, kYellow = 14, kWhite = 15;
+constexpr int kDoubleLine = 2;
+constexpr std::uint8_t kDarkShade = 178;
+constexpr std::size_t kTitleWidth = 78;
+constexpr int kFieldWidth = 28;
+constexpr std::uint8_t kEsc = 27;
+constexpr double kTicksPerSecond = 18.2;
+
+double ElapsedMs(std::int64_t startTicks, std::int64_t nowTicks) {
+  return static_cast<double>(nowTicks - startTicks) / kTicksPerSecond * 1000.0;
+}
+
+// How long to block before the next tick that could end a wait of ms from startTicks.
+int MsUntilTimeLimit(Toolkit& tk, std::int64_t startTicks, std::int32_t ms) {
+  std::int64_t ticks = tk.TickCount();
+  while (ElapsedMs(startTicks, ticks) <= ms)
+    ++ticks;
+  // The first millisecond at which the tick count reaches `ticks` (18.2 ticks per second).
+  const std::int64_t at = (ticks * 10000 + 181) / 182;
+  const std::int64_t wait = at - tk.NowMs();
+  return static_cast<int>(std::clamp<std::int64_t>(wait, 0, std::numeric_limits<int>::max()));
+}
+
+bool AnyDown(const Toolkit::Buttons& b) {
+  return b.left || b.right || b.middle;
+}
+
+std::string TitleField(std::string_view title) {
+  if (title.size() < kTitleWidth) {
+    std::string field((kTitleWidth - title.size()) / 2, ' ');
+    field += title;
+    field.resize(kTitleWidth, ' ');
+    return field;
+  }
+  return std::string(title.substr((title.size() - kTitleWidth) / 2, kTitleWidth));
+}
+
+void DrawTitleBar(Toolkit& tk, int fore, int back, std::string_view title) {
+  tk.DrawPanel(1, 1, kColumns, 3, kWhite, kBlack, kDoubleLine);
+  tk.PutText(2, 2, fore, back, TitleField(title));
+}
+
+}  // namespace
+
+void ShowMessage(Toolkit& tk, std::string_view text) {
+  tk.CursorOff();
+  tk.OpenWindow(1, 18, kColumns, 20, kYellow, kRed, kDoubleLine);
+  tk.PutTextBetween(1, kColumns, 19, kYellow, kRed, text);
+  WaitAnyKey(tk);
+  tk.CloseWindow();
+  tk.CursorOff();
+}
+
+void WaitAnyKey(Toolkit& tk) {
+  for (;;) {
+    const std::uint8_t key = tk.ReadKeyCode();
+    if (key < 128 || key > 131)
+      return;
+  }
+}
+
+void WaitKeyOrTime(Toolkit& tk, std::int32_t ms) {
+  const std::int64_t startTicks = tk.TickCount();
+  bool buttonDown = false;
+  for (;;) {
+    buttonDown = tk.MousePresent() && AnyDown(tk.MouseButtons());
+    if (buttonDown || tk.KeyWaiting())
+      break;
+    if (ms > 0 && ElapsedMs(startTicks, tk.TickCount()) > ms)
+      break;
+    tk.WaitForInput(ms > 0 ? MsUntilTimeLimit(tk, startTicks, ms) : -1);
+  }
+  if (buttonDown) {
+    while (AnyDown(tk.MouseButtons()))
+      tk.WaitForInput(-1);
+    tk.ClearButtonPresses();
+  }
+  tk.FlushKeyboard();
+}
+
+std::string AskFileName(RunContext& ctx, std::string_view kind, std::string_view mask,
+                        bool offerDirectory, bool navigation) {
+  Toolkit& tk = ctx.toolkit;
+  ctx.browser.allowNavigation = navigation;
+  tk.OpenWindow(17, 14, 63, 19, kYellow, kBlue, kDoubleLine);
+  SetColours(tk, kYellow, kBlue);
+  tk.MoveCursor(25, 15);
+  tk.ConsoleWrite("Enter name of " + std::string(kind) + " file. ");
+  const std::string blank(kFieldWidth, ' ');
+  tk.PutText(25, 16, kYellow, kBlack, blank);
+  tk.MoveCursor(25, 16);
+  tk.CursorNormal();
+  if (offerDirectory)
+    tk.PutText(27, 18, kYellow, kBlue, "Press Enter for Directory.");
+  SetColours(tk, kYellow, kBlack);
+  std::string text = blank;
+  const std::uint8_t key = EditLine(tk, text, 25, 16, false);
+  text.erase(text.find_last_not_of(' ') + 1);
+  tk.CursorOff();
+  tk.CloseWindow();
+  if (key == kEsc || key == kRightButton)
+    return {};
+  if (offerDirectory && text.empty())
+    return BrowseForFile(ctx, mask);
+  return text;
+}
+
+std::string BrowseForFile(RunContext& ctx, std::string_view mask) {
+  (void)mask;
+  ctx.browser.initialSort = 2;
+  // The directory browser takes over here once it exists; until then nothing is chosen.
+  return {};
+}
+
+bool HasWildcards(Toolkit& tk, std::string_view name) {
+  if (name.find_first_of("*?") == std::string_view::npos)
+    return false;
+  ShowMessage(tk, "Wild cards are not supported.");
+  return true;
+}
+
+bool IsUsableFileName(Toolkit& tk, std::string_view name) {
+  if (HasWildcards(tk, name))
+    return false;
+  if (FileExists(name))
+    return true;
+  // Created only when nothing of that name exists, so no file is ever truncated, and removed
+  // again: the test leaves nothing behind.
+  try {
+    const std::string path = HostPath(name);
+    if (CreateExclusive(path)) {
+      std::error_code ignored;
+      std::filesystem::remove(path, ignored);
+    }
+    return true;
+  } catch (const RunTimeError&) {
+    ShowMessage(tk, "Illegal file name " + std::string(name));
+    return false;
+  }
+}
+
+void ShowTitle(Toolkit& tk, int fore, int back, std::string_view title) {
+  tk.FillArea(1, 1, kColumns, kRows, kLightGrey, kBlue, kDarkShade);
+  DrawTitleBar(tk, fore, back, title);
+}
+
+void ShowTitleClear(Toolkit& tk, int fore, int back, std::string_view title) {
+  tk.ClearScreen();
+  DrawTitleBar(tk, fore, back, title);
+}
+
+void SetColours(Toolkit& tk, int fore, int back) {
+  tk.SetTextColours(fore, back);
+}
+
+void Buzz(Toolkit& tk) {
+  for (int i = 0; i < 40; ++i) {
+    tk.SpeakerTone(200);
+    tk.PauseMs(2);
+    tk.SpeakerOff();
+    tk.PauseMs(20);
+  }
+}
+
+std::string ProgramDirectory() {
+  return ProgramDirectoryOf(OwnExecutablePath());
+}
+
+std::string ProgramDirectoryOf(std::string_view executablePath) {
+  const std::size_t slash = executablePath.rfind('/');
+  if (slash == std::string_view::npos)
+    return {};
+  std::string directory(executablePath.substr(0, slash));
+  while (directory.size() > 1 && directory.back() == '/')
+    directory.pop_back();
+  if (directory != "/")
+    directory += '/';  // the root keeps its single slash
+  return directory;
+}
+
+std::int16_t TextToInteger(std::string_view text) {
+  const std::size_t at = text.find_first_not_of(" \t");
+  if (at == std::string_view::npos)
+    return 0;
+  text.remove_prefix(at);
+  if (text.front() == '+') {
+    text.remove_prefix(1);
+    if (text.empty() || text.front() == '-')
+      return 0;
+  }
+  std::int16_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size())
+    return 0;
+  return value;
+}
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+}  // namespace ql

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/toolkit.hpp"
+
+namespace ql {
+
+struct RunContext;
+
+// The small shared screen operations: message box, title bars, colours, buzz and waits, the
+// file-name prompt with its checks, the program's directory and two text conversions.
+
+// One-line message box across rows 18 to 20, yellow on red; waits for a key or a click.
+// Leaves the cursor hidden.
+void ShowMessage(Toolkit& tk, std::string_view text);
+// Waits for a key or a mouse button; mouse movement does not count.
+void WaitAnyKey(Toolkit& tk);
+// Waits for a key, a mouse button or, when ms > 0, a little over ms milliseconds measured in
+// timer ticks. A button that ends it is waited out; the key and anything typed ahead are dropped.
+void WaitKeyOrTime(Toolkit& tk, std::int32_t ms);
+
+// The file-name prompt. An empty entry with offerDirectory hands over to BrowseForFile.
+// Returns the name as typed without trailing spaces, or empty when cancelled.
+std::string AskFileName(RunContext& ctx, std::string_view kind, std::string_view mask,
+                        bool offerDirectory, bool navigation);
+// The directory browser's entry point: the chosen path, or empty when nothing was chosen.
+std::string BrowseForFile(RunContext& ctx, std::string_view mask);
+
+// True (after the message "Wild cards are not supported.") when the name holds "*" or "?".
+bool HasWildcards(Toolkit& tk, std::string_view name);
+// True when the name exists or can be created; the test leaves nothing on disk.
+bool IsUsableFileName(Toolkit& tk, std::string_view name);
+
+// The dark-shade screen with a title bar across rows 1 to 3.
+void ShowTitle(Toolkit& tk, int fore, int back, std::string_view title);
+// The title bar on a screen cleared in the current text colours.
+void ShowTitleClear(Toolkit& tk, int fore, int back, std::string_view title);
+// The text colours of ConsoleWrite and ClearScreen.
+void SetColours(Toolkit& tk, int fore, int back);
+void Buzz(Toolkit& tk);
+
+// The directory of the running program with a trailing "/", or empty when it is unknown.
+std::string ProgramDirectory();
+// The same for a given executable path.
+std::string ProgramDirectoryOf(std::string_view executablePath);
+
+// Decimal text to a 16-bit integer: leading blanks skipped, optional sign; 0 when not a number.
+std::int16_t TextToInteger(std::string_view text);
+bool IsDigit(char c);
+
+}  // namespace ql

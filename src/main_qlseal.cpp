@@ -1,0 +1,18 @@
+// Build step: appends the self-verification trailer to the executables it is given.
+#include <cstdio>
+
+#include "platform/self_verification.hpp"
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: qlseal EXECUTABLE...\n");
+    return 2;
+  }
+  for (int i = 1; i < argc; ++i) {
+    if (!ql::SealFile(argv[i])) {
+      std::fprintf(stderr, "qlseal: cannot seal %s\n", argv[i]);
+      return 1;
+    }
+  }
+  return 0;
+}
