@@ -161,7 +161,8 @@ TEST(TerminalE2E, UsesLineDrawingAndAsciiWhenTheLocaleIsNotUtf8) {
   EXPECT_EQ(probe.term.CellAt(10, 6).text, "e");
   EXPECT_EQ(probe.term.CellAt(20, 1).text, " ");
   std::string title;
-  for (int col = 21; col <= 32; ++col) title += probe.term.CellAt(col, 1).text;
+  for (int col = 21; col <= 32; ++col)
+    title += probe.term.CellAt(col, 1).text;
   EXPECT_EQ(title, "PROBE SCREEN");
 }
 
@@ -224,6 +225,39 @@ TEST(TerminalE2E, SignalsAndCrashesRestoreTheTerminalFirst) {
     EXPECT_FALSE(probe.term.AltScreen()) << way.name;
     EXPECT_TRUE(probe.term.CursorVisible()) << way.name;
   }
+}
+
+// The part of the output from the first occurrence of `mark` on.
+std::string After(const std::string& out, std::string_view mark) {
+  const auto at = out.find(mark);
+  return at == std::string::npos ? "" : out.substr(at);
+}
+
+TEST(TerminalE2E, HandsTheTerminalToAChildAndTakesItBack) {
+  Probe probe;
+  const std::size_t start = probe.term.BytesReceived();
+  EXPECT_EQ(probe.Event("s"), "key 115");
+  // Left (alternate screen off, normal mode), the child's output, then set up and redrawn.
+  const std::string out = probe.term.Output().substr(start);
+  const std::string child = After(After(out, "\x1b[?1049l"), "child running");
+  EXPECT_FALSE(child.empty()) << "no child output after leaving the screen";
+  EXPECT_NE(After(child, "\x1b[?1049h").find("PROBE SCREEN"), std::string::npos);
+  EXPECT_TRUE(probe.term.AltScreen());
+  EXPECT_EQ(probe.Event("\x1bOQ"), "key 188");  // keys are raw again
+}
+
+TEST(TerminalE2E, AStopRestoresTheTerminalAndTheContinueSetsItUpAgain) {
+  Probe probe;
+  const std::size_t start = probe.term.BytesReceived();
+  probe.term.Signal(SIGTSTP);
+  probe.term.Pump(300, 200);  // a continue sent at once would cancel the stop still pending
+  probe.term.Signal(SIGCONT);
+  probe.term.Pump(500, 200);
+  const std::string out = probe.term.Output().substr(start);
+  EXPECT_NE(After(After(out, "\x1b[?1049l"), "\x1b[?1049h").find("PROBE SCREEN"),
+            std::string::npos);
+  EXPECT_TRUE(probe.term.AltScreen());
+  EXPECT_EQ(probe.Event("q"), "key 113");
 }
 
 TEST(TerminalE2E, RefusesATooSmallTerminalWithoutTouchingIt) {

@@ -1,6 +1,7 @@
 // A small program for the end-to-end tests of the terminal backend: it shows a known screen
 // through the real terminal display and writes every input event it receives on row 12.
-// Esc ends it with exit code 0, the break key with 1; "!" crashes it on purpose.
+// Esc ends it with exit code 0, the break key with 1; "!" crashes it on purpose, "s" hands the
+// terminal over as to a child program for a moment.
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -97,6 +98,14 @@ int main() {
       break;
     if (key == '!')
       std::raise(SIGSEGV);
+    if (key == 's') {  // a child program's turn at the terminal
+      display.Suspend();
+      std::printf("child running\n");
+      std::fflush(stdout);
+      platform->clock.SleepMs(100);
+      display.Resume();
+      continue;
+    }
     if (key == 9) {  // Tab: the block cursor; Shift-Tab: hidden
       cursor.startLine = 0;
       cursor.endLine = 7;
