@@ -4,6 +4,7 @@
 #include <string>
 
 #include "authoring/test_image.hpp"
+#include "core/decompress.hpp"
 
 namespace ql {
 
@@ -16,10 +17,16 @@ class TestWriteError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The table that codes this image's text in the fewest bytes: its 15 most frequent
+// characters over every block the writer writes, line breaks included (see compress.hpp).
+NibbleTable ChooseNibbleTable(const TestImage& image);
+
 // The bytes of the test file of an image, laid out the same way every time: the 248-byte
 // header, the question records, the help topic records, then the text blocks (the header's
 // sections in header order, then each question's text, "more" and explanation, then each
-// help topic's text). Throws TestWriteError for an image beyond the limits.
+// help topic's text). The nibble table is the image's own, or else ChooseNibbleTable's, so the
+// same image always gives the same bytes. An empty block is written as position 0, length 0.
+// Throws TestWriteError for an image beyond the limits.
 std::string WriteTestFile(const TestImage& image);
 
 }  // namespace ql

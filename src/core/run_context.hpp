@@ -6,6 +6,7 @@
 
 #include "core/details.hpp"
 #include "core/order.hpp"
+#include "core/test_file.hpp"
 #include "input/browser_settings.hpp"
 #include "platform/toolkit.hpp"
 
@@ -33,6 +34,8 @@ struct RunContext {
   std::int16_t RunningNumber = 0;
   std::int16_t RightSoFar = 0;
 
+  // The test file, its header, stores and the tables derived from it (LoadTest, CloseTest).
+  LoadedTest test;
   // The questions of the run and their results; zero-filled when the test is loaded.
   OrderList order;
   // The taker's details, asked before the first question.

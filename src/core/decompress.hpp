@@ -1,0 +1,34 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "core/test_format.hpp"
+
+namespace ql {
+
+// The 15 characters that a block codes in half a byte each (the header's nibbleTable).
+using NibbleTable = std::array<std::uint8_t, kNibbleTableSize>;
+
+// TextLines: the decompressed lines of one block, 25 slots of 82 bytes, each a
+// length-prefixed string of up to 81 characters. Slots past the line count read as empty
+// because the buffer is zero-filled before every decompression.
+inline constexpr std::size_t kLineSlotSize = 82;
+inline constexpr std::size_t kTextLinesSize = 2075;
+using TextLinesBuffer = std::array<std::uint8_t, kTextLinesSize>;
+
+// Decodes a compressed block into lines (which the caller has zero-filled) in one pass and
+// without allocation. Codes are taken high nibble first; code 15 escapes the next two codes
+// as one literal byte; 0xEA ends a line. Only complete lines are stored, each cut to its
+// first 81 characters. A block that ends more than 25 lines keeps the first 25 (lineCount
+// stays 25); the line being collected holds at most 255 characters. Never fails.
+void Decompress(TextLinesBuffer& lines, std::uint16_t& lineCount,
+                std::span<const std::uint8_t> data, const NibbleTable& table);
+
+// Line k (1-based) of the buffer; empty for k outside 1 to 25.
+std::string_view TextLine(const TextLinesBuffer& lines, int k);
+
+}  // namespace ql
