@@ -1,0 +1,130 @@
+#include "core/decompress.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ql {
+namespace {
+
+// Index 0 "A", index 1 the line break, then "B" to "N".
+NibbleTable TestTable() {
+  NibbleTable table{};
+  const std::string chars = "A\xEA" "BCDEFGHIJKLMN";
+  for (std::size_t i = 0; i < table.size(); ++i)
+    table[i] = static_cast<std::uint8_t>(chars[i]);
+  return table;
+}
+
+struct Decoded {
+  std::vector<std::string> lines;
+  std::uint16_t count = 0;
+  TextLinesBuffer buffer{};
+};
+
+Decoded Decode(const std::vector<std::uint8_t>& data, const NibbleTable& table = TestTable()) {
+  Decoded d;
+  d.count = 0xFFFF;  // set afresh by every decompression
+  Decompress(d.buffer, d.count, data, table);
+  for (int k = 1; k <= d.count; ++k)
+    d.lines.emplace_back(TextLine(d.buffer, k));
+  return d;
+}
+
+// Codes as half-bytes, packed two a byte high half first; an odd count is padded with 15.
+std::vector<std::uint8_t> Pack(const std::vector<std::uint8_t>& codes) {
+  std::vector<std::uint8_t> bytes;
+  for (std::size_t i = 0; i < codes.size(); i += 2)
+    bytes.push_back(static_cast<std::uint8_t>(codes[i] << 4 |
+                                              (i + 1 < codes.size() ? codes[i + 1] : 15)));
+  return bytes;
+}
+
+// The codes of a line of n copies of "B" (index 2) and its break.
+std::vector<std::uint8_t> LineOf(std::size_t n) {
+  std::vector<std::uint8_t> codes(n, 2);
+  codes.push_back(1);
+  return codes;
+}
+
+struct Case {
+  const char* name;
+  std::vector<std::uint8_t> data;
+  std::vector<std::string> lines;
+};
+
+class DecompressCases : public ::testing::TestWithParam<Case> {};
+
+TEST_P(DecompressCases, YieldsTheCompleteLines) {
+  const Case& c = GetParam();
+  const Decoded d = Decode(c.data);
+  EXPECT_EQ(d.lines, c.lines);
+  EXPECT_EQ(d.count, c.lines.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, DecompressCases,
+    ::testing::Values(
+        Case{"TableCodes", {0x01}, {"A"}},
+        Case{"EscapedLiteralThenTableCode", {0xF4, 0x10, 0x01}, {"AAA"}},
+        Case{"EmptyBlock", {}, {}},
+        Case{"NoFinalBreakDropsPartialLine", {0x01, 0x00}, {"A"}},
+        Case{"TwoBreaksStoreAnEmptyLine", {0x11}, {"", ""}},
+        Case{"EscapedLineBreakEndsTheLine", {0x0F, 0xEA}, {"A"}},
+        Case{"EscapeAcrossBytes", {0x0F, 0x42, 0x1F}, {"AB"}},
+        Case{"TrailingEscapeLeavesNoTrace", {0x01, 0x0F}, {"A"}},
+        Case{"SingleCodeAfterTrailingEscape", {0x01, 0xF4}, {"A"}},
+        Case{"EscapedZeroByteIsACharacter", {0xF0, 0x01}, {std::string(1, '\0')}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Decompress, LineOf90CharactersKeepsItsFirst81) {
+  const Decoded d = Decode(Pack(LineOf(90)));
+  ASSERT_EQ(d.count, 1);
+  EXPECT_EQ(d.lines[0], std::string(81, 'B'));
+  // The slot's length byte and the next slot stay inside their 82 bytes.
+  EXPECT_EQ(d.buffer[0], 81);
+  EXPECT_EQ(d.buffer[kLineSlotSize], 0);
+}
+
+TEST(Decompress, LineOver255CharactersStillStoresItsFirst81) {
+  const Decoded d = Decode(Pack(LineOf(300)));
+  ASSERT_EQ(d.count, 1);
+  EXPECT_EQ(d.lines[0], std::string(81, 'B'));
+}
+
+TEST(Decompress, LinesPastThe25thAreDroppedAndTheCountStaysAt25) {
+  std::vector<std::uint8_t> codes;
+  for (int k = 1; k <= 30; ++k) {
+    const auto line = LineOf(static_cast<std::size_t>(k));
+    codes.insert(codes.end(), line.begin(), line.end());
+  }
+  const Decoded d = Decode(Pack(codes));
+  ASSERT_EQ(d.count, 25);
+  EXPECT_EQ(d.lines[24], std::string(25, 'B'));
+}
+
+TEST(Decompress, AFullBufferOfLongLinesStaysInsideTheBuffer) {
+  std::vector<std::uint8_t> codes;
+  for (int k = 1; k <= 25; ++k) {
+    const auto line = LineOf(81);
+    codes.insert(codes.end(), line.begin(), line.end());
+  }
+  const Decoded d = Decode(Pack(codes));
+  ASSERT_EQ(d.count, 25);
+  for (const std::string& line : d.lines)
+    EXPECT_EQ(line, std::string(81, 'B'));
+  // The last slot ends at byte 2050; the buffer's last 25 bytes are never written.
+  for (std::size_t i = kLineSlotSize * 25; i < kTextLinesSize; ++i)
+    EXPECT_EQ(d.buffer[i], 0) << i;
+}
+
+TEST(Decompress, TextLineOutsideTheSlotsIsEmpty) {
+  const Decoded d = Decode({0x01});
+  EXPECT_EQ(TextLine(d.buffer, 0), "");
+  EXPECT_EQ(TextLine(d.buffer, 2), "");
+  EXPECT_EQ(TextLine(d.buffer, 26), "");
+}
+
+}  // namespace
+}  // namespace ql
