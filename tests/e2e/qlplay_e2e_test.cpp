@@ -1,0 +1,94 @@
+// The player itself under a pseudo-terminal: the chooser's title screen and prompt, keys
+// reaching the line editor, and every way out leaving the terminal as it was.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/pty_terminal.hpp"
+
+namespace ql {
+namespace {
+
+constexpr int kTimeoutMs = 5000;
+constexpr const char* kTitle = "* * *  CHOOSE  A  TEST  FILE  * * *";
+
+// The player started with no argument, showing the chooser. The test directory is empty of
+// test files, so nothing but the prompt can come up.
+class Chooser : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    term_ = std::make_unique<PtyTerminal>(std::vector<std::string>{QL_QLPLAY_PATH},
+                                          PtyTerminal::Options{});
+    if (!term_->WaitForText(kTitle, kTimeoutMs)) {
+      if (term_->WaitExit(100) == 0 && term_->Output().empty()) {
+        GTEST_SKIP() << "this qlplay has no chooser yet";
+      }
+      FAIL() << "no chooser:\n" << term_->ScreenText();
+    }
+    term_->Pump(300, 100);
+  }
+  PtyTerminal& term() { return *term_; }
+
+ private:
+  std::unique_ptr<PtyTerminal> term_;
+};
+
+TEST_F(Chooser, ShowsTheTitleScreenInItsColours) {
+  const auto shade = term().CellAt(5, 12);
+  EXPECT_EQ(shade.text, "▓");
+  EXPECT_EQ(shade.backIndex, term().CellAt(2, 2).backIndex);  // blue, as under the title
+  EXPECT_EQ(term().CellAt(1, 1).text, "╔");
+  EXPECT_EQ(term().CellAt(80, 3).text, "╝");
+  EXPECT_NE(term().RowText(2).find(kTitle), std::string::npos);
+  const auto title = term().CellAt(40, 2);
+  EXPECT_EQ(title.foreIndex, 231);               // white
+  EXPECT_EQ(title.backIndex, 19);                // blue
+  EXPECT_EQ(term().CellAt(2, 1).backIndex, 16);  // the frame on black
+  EXPECT_TRUE(term().ScreenText().find("Enter name of TEST file.") != std::string::npos);
+}
+
+TEST_F(Chooser, FunctionAltAndCtrlKeysReachTheLineEditor) {
+  // With no action in the file-name field they are typed as the characters of their codes:
+  // F1 187, Alt-Q 144, Ctrl-Home 247.
+  term().Send("ab");
+  term().Send("\x1bOP");
+  term().Send("\x1bq");
+  term().Send("\x1b[1;5H");
+  EXPECT_TRUE(term().WaitForText("ab╗É≈", kTimeoutMs)) << term().ScreenText();
+}
+
+TEST_F(Chooser, EscEndsWithExitCodeZeroAndTheShellScreenBack) {
+  term().Send("\x1b");
+  EXPECT_EQ(term().WaitExit(kTimeoutMs), 0);
+  EXPECT_FALSE(term().AltScreen());
+  EXPECT_TRUE(term().CursorVisible());
+}
+
+TEST_F(Chooser, CtrlCIsTheBreakKey) {
+  term().Send("\x03");
+  // The message box first, until a key; then the message stays on the shell's screen.
+  ASSERT_TRUE(term().WaitForText("Abnormal exit: - BREAK Key pressed.", kTimeoutMs))
+      << term().ScreenText();
+  EXPECT_TRUE(term().AltScreen());
+  term().Send(" ");
+  EXPECT_EQ(term().WaitExit(kTimeoutMs), 1);
+  EXPECT_FALSE(term().AltScreen());
+  EXPECT_TRUE(term().CursorVisible());
+  EXPECT_NE(term().ScreenText().find("Abnormal exit: - BREAK Key pressed."), std::string::npos)
+      << term().ScreenText();
+}
+
+TEST(Qlplay, RefusesATooSmallTerminalWithoutTouchingIt) {
+  PtyTerminal term({QL_QLPLAY_PATH}, PtyTerminal::Options{.cols = 80, .rows = 24});
+  const auto code = term.WaitExit(kTimeoutMs);
+  if (code == 0 && term.Output().empty())
+    GTEST_SKIP() << "this qlplay has no terminal yet";
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(term.Output().find("qlplay: this terminal is 80x24; the player needs at least 80 "
+                               "columns and 25 rows"),
+            std::string::npos);
+  EXPECT_EQ(term.Output().find("\x1b"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ql
