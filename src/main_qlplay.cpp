@@ -1,1 +1,44 @@
-int main() { return 0; }
+// qlplay: plays one multiple-choice test at the terminal.
+#include <cstdio>
+#include <iostream>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "core/driver.hpp"
+#include "errors/error_exit.hpp"
+#include "errors/run_time_error.hpp"
+#include "platform/self_verification.hpp"
+#include "platform/terminal_platform.hpp"
+
+namespace {
+
+constexpr int kHeapOverflow = 203;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string problem;
+  const std::unique_ptr<ql::TerminalPlatform> platform = ql::OpenTerminalPlatform(problem);
+  if (!platform) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    return 1;
+  }
+  ql::Toolkit toolkit(*platform->display, platform->clock, platform->speaker);
+  ql::RunContext ctx(toolkit);
+  const std::string_view argument = argc > 1 ? argv[1] : "";
+
+  int exitCode = 0;
+  try {
+    ql::StartUp(ctx);
+    ql::RunDriver(ctx, argument, ql::OwnExecutableIsIntact);
+  } catch (const ql::ProgramEnd& end) {
+    exitCode = end.exitCode;
+  } catch (const ql::RunTimeError& error) {
+    exitCode = ql::ErrorExit(toolkit, error.Code(), std::cerr);
+  } catch (const std::bad_alloc&) {
+    exitCode = ql::ErrorExit(toolkit, kHeapOverflow, std::cerr);
+  }
+  platform->display->Restore();
+  return exitCode;
+}

@@ -1,11 +1,16 @@
 #include "core/driver.hpp"
 
 #include <array>
+#include <span>
 
+#include "core/test_file.hpp"
+#include "core/test_format.hpp"
+#include "core/test_records.hpp"
 #include "errors/run_time_error.hpp"
 #include "input/prompts.hpp"
 #include "platform/file_reader.hpp"
 #include "platform/files.hpp"
+#include "platform/strings.hpp"
 
 namespace ql {
 namespace {
@@ -13,8 +18,6 @@ namespace {
 constexpr int kBlack = 0, kBlue = 1, kRed = 4, kYellow = 14, kWhite = 15;
 constexpr int kDoubleLine = 2;
 constexpr std::string_view kTestExtension = ".QLT";
-// The header's magic: a length-prefixed string of three characters.
-constexpr std::string_view kSignature = "\x03Q\x02L";
 constexpr std::int32_t kWarningMs = 10000;
 
 void ClearToBlack(Toolkit& tk) {
@@ -31,24 +34,21 @@ void ClearToBlack(Toolkit& tk) {
   throw ProgramEnd{0};
 }
 
-// The first bytes of the file, as many as the signature has; fewer when the file is shorter.
-std::string ReadSignature(const std::string& fileName) {
-  FileReader file(fileName);
-  std::array<std::uint8_t, kSignature.size()> bytes{};
+// True when the file starts with the test file signature; a shorter file has none.
+bool CarriesSignature(std::string_view name) {
+  FileReader file = OpenTestFile(name);
+  std::array<std::uint8_t, kTestMagic.size()> bytes{};
   const std::size_t count = file.ReadSome(bytes);
-  return std::string(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(count));
+  return HasTestMagic(std::span(bytes).first(count));
 }
 
 }  // namespace
 
-std::string BaseName(std::string_view name) {
-  const std::size_t separator = name.find_last_of("\\/:");
-  if (separator != std::string_view::npos)
-    name.remove_prefix(separator + 1);
-  const std::size_t dot = name.rfind('.');
-  if (dot != std::string_view::npos)
-    name = name.substr(0, dot);
-  return std::string(name);
+void StartUp(RunContext& ctx) {
+  // The directory browser's settings have their defaults in the run context; its
+  // initialisation also makes the pointer move three cells across for a movement code.
+  ctx.browser = BrowserSettings{};
+  ctx.toolkit.SetMouseThresholds(3, 1);
 }
 
 void RunDriver(RunContext& ctx, std::string_view argument, const SelfCheck& selfCheck) {
@@ -78,7 +78,7 @@ std::string ChooseTestFile(RunContext& ctx) {
 
 void ValidateTestFile(RunContext& ctx, std::string& name) {
   Toolkit& tk = ctx.toolkit;
-  name = BaseName(name);
+  name = SplitPath(name).base;
   const std::string fileName = name + std::string(kTestExtension);
   if (!IsUsableFileName(tk, fileName))
     EndProgram(ctx);
@@ -86,19 +86,19 @@ void ValidateTestFile(RunContext& ctx, std::string& name) {
     ShowMessage(tk, "I cannot find the file " + fileName);
     EndProgram(ctx);
   }
-  if (ReadSignature(fileName) != kSignature) {
+  if (!CarriesSignature(name)) {
     ShowMessage(tk, "The file " + fileName + " is not a Quorlin file.");
     EndProgram(ctx);
   }
 }
 
 void RunTest(RunContext& ctx, const std::string& name) {
-  // The stages of a run are called here in their order as each of them is built: loading,
-  // the follow-up program and start commands, the test frame and information screen, the
+  LoadTest(ctx, name);
+  // The stages between loading and closing join here in their order as each is built: the
+  // follow-up program and start commands, the test frame and information screen, the
   // taker's details and question count, the questions, retake, scoring, results, saving and
-  // printing, closing, and the end command.
-  (void)ctx;
-  (void)name;
+  // printing; after closing, the end command.
+  CloseTest(ctx.test);
 }
 
 void ShowSelfCheckWarning(RunContext& ctx) {

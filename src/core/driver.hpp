@@ -11,6 +11,9 @@ namespace ql {
 // Checks the program's own executable; the real one reads the file the program runs from.
 using SelfCheck = std::function<bool()>;
 
+// The start-up initialisations of the units, in their fixed order, before the driver runs.
+void StartUp(RunContext& ctx);
+
 // One program run: the self-check, the test name from the argument or the chooser, its
 // validation and the test run. Returns after a complete run with the screen restored; every
 // other handled end leaves as ProgramEnd, every failure as RunTimeError.
@@ -22,9 +25,6 @@ std::string ChooseTestFile(RunContext& ctx);
 void ValidateTestFile(RunContext& ctx, std::string& name);
 // One complete test run, from loading to the end command.
 void RunTest(RunContext& ctx, const std::string& name);
-
-// The name without its directory, drive and extension, at full length.
-std::string BaseName(std::string_view name);
 
 // The screen shown when the self-check fails; waits up to 10 s or for a key, then ends.
 [[noreturn]] void ShowSelfCheckWarning(RunContext& ctx);

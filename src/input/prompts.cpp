@@ -1,7 +1,6 @@
 #include "input/prompts.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -12,6 +11,7 @@
 #include "platform/files.hpp"
 #include "platform/locked_append.hpp"
 #include "platform/self_verification.hpp"
+#include "platform/strings.hpp"
 
 namespace ql {
 namespace {
@@ -197,20 +197,11 @@ std::string ProgramDirectoryOf(std::string_view executablePath) {
 }
 
 std::int16_t TextToInteger(std::string_view text) {
-  const std::size_t at = text.find_first_not_of(" \t");
-  if (at == std::string_view::npos)
+  const std::optional<long long> value = ParseInteger(text);
+  if (!value || *value < std::numeric_limits<std::int16_t>::min() ||
+      *value > std::numeric_limits<std::int16_t>::max())
     return 0;
-  text.remove_prefix(at);
-  if (text.front() == '+') {
-    text.remove_prefix(1);
-    if (text.empty() || text.front() == '-')
-      return 0;
-  }
-  std::int16_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc{} || end != text.data() + text.size())
-    return 0;
-  return value;
+  return static_cast<std::int16_t>(*value);
 }
 
 bool IsDigit(char c) {

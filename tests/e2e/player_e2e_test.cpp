@@ -1,0 +1,98 @@
+// The player itself under a pseudo-terminal: the chooser, the refusals and the abnormal ends.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/pty_terminal.hpp"
+#include "support/headless_rig.hpp"
+
+namespace ql {
+namespace {
+
+constexpr int kTimeoutMs = 5000;
+
+using testing::TempDirectory;
+
+struct Player {
+  explicit Player(std::vector<std::string> argv) : term(argv, PtyTerminal::Options{}) {}
+  explicit Player(std::string argument = "")
+      : Player(argument.empty() ? std::vector<std::string>{QL_QLPLAY_PATH}
+                                : std::vector<std::string>{QL_QLPLAY_PATH, argument}) {}
+  // The output after the program left its screen: what stays in the shell.
+  std::string AfterScreen() const {
+    const std::string& out = term.Output();
+    const auto at = out.rfind("\x1b[?1049l");
+    return at == std::string::npos ? std::string() : out.substr(at);
+  }
+  PtyTerminal term;
+};
+
+TEST(PlayerE2E, ChooserThenEscEndsWithExitZero) {
+  TempDirectory dir;
+  Player player;
+  ASSERT_TRUE(player.term.WaitForText("* * *  CHOOSE  A  TEST  FILE  * * *", kTimeoutMs))
+      << player.term.ScreenText();
+  EXPECT_TRUE(player.term.WaitForText("Enter name of TEST file.", kTimeoutMs));
+  EXPECT_EQ(player.term.CellAt(1, 4).text, "▓");
+  EXPECT_TRUE(player.term.AltScreen());
+  player.term.Send("\x1b");
+  EXPECT_EQ(player.term.WaitExit(kTimeoutMs), 0);
+  EXPECT_FALSE(player.term.AltScreen());
+}
+
+TEST(PlayerE2E, MissingFileMessageThenExitZero) {
+  TempDirectory dir;
+  Player player("NOSUCH");
+  ASSERT_TRUE(player.term.WaitForText("I cannot find the file NOSUCH.QLT", kTimeoutMs))
+      << player.term.ScreenText();
+  player.term.Send("\r");
+  EXPECT_EQ(player.term.WaitExit(kTimeoutMs), 0);
+}
+
+TEST(PlayerE2E, BreakAtThePromptIsAnAbnormalExit) {
+  TempDirectory dir;
+  Player player;
+  ASSERT_TRUE(player.term.WaitForText("Enter name of TEST file.", kTimeoutMs));
+  player.term.Send("\x03");
+  ASSERT_TRUE(player.term.WaitForText("Abnormal exit: - BREAK Key pressed.", kTimeoutMs))
+      << player.term.ScreenText();
+  player.term.Send("x");
+  EXPECT_EQ(player.term.WaitExit(kTimeoutMs), 1);
+  EXPECT_FALSE(player.term.AltScreen());
+  // The line stays visible in the shell.
+  EXPECT_NE(player.AfterScreen().find("Abnormal exit: - BREAK Key pressed."), std::string::npos);
+}
+
+TEST(PlayerE2E, UnreadableTestFileIsAccessDenied) {
+  TempDirectory dir;
+  std::filesystem::create_directory("LOCKED.QLT");
+  Player player("LOCKED");
+  ASSERT_TRUE(player.term.WaitForText("Abnormal exit: - Error: 5 - Access denied", kTimeoutMs))
+      << player.term.ScreenText();
+  player.term.Send("\r");
+  EXPECT_EQ(player.term.WaitExit(kTimeoutMs), 1);
+  EXPECT_NE(player.AfterScreen().find("Abnormal exit: - Error: 5 - Access denied"),
+            std::string::npos);
+}
+
+TEST(PlayerE2E, ACopyWithOneByteChangedShowsTheWarning) {
+  TempDirectory dir;
+  std::ifstream in(QL_QLPLAY_PATH, std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_GT(bytes.size(), 1000u);
+  // A byte of the trailer's digest: the program itself still runs as built.
+  bytes[bytes.size() - 1] ^= 0x01;
+  std::ofstream("qlplay", std::ios::binary) << bytes;
+  std::filesystem::permissions("qlplay", std::filesystem::perms::owner_all);
+  Player player(std::vector<std::string>{(dir.path() / "qlplay").string(), "ANY"});
+  ASSERT_TRUE(player.term.WaitForText("failed its self-verification test", kTimeoutMs))
+      << player.term.ScreenText();
+  EXPECT_TRUE(player.term.WaitForText("infected by a computer virus", kTimeoutMs));
+  player.term.Send("x");
+  EXPECT_EQ(player.term.WaitExit(kTimeoutMs), 0);
+}
+
+}  // namespace
+}  // namespace ql
