@@ -19,11 +19,14 @@ class Chooser : public ::testing::Test {
   void SetUp() override {
     term_ = std::make_unique<PtyTerminal>(std::vector<std::string>{QL_QLPLAY_PATH},
                                           PtyTerminal::Options{});
-    if (!term_->WaitForText(kTitle, kTimeoutMs)) {
-      if (term_->WaitExit(100) == 0 && term_->Output().empty()) {
-        GTEST_SKIP() << "this qlplay has no chooser yet";
+    for (int waited = 0; !term_->WaitForText(kTitle, 50); waited += 50) {
+      if (const auto code = term_->WaitExit(0)) {
+        if (*code == 0 && term_->Output().empty())
+          GTEST_SKIP() << "this qlplay has no chooser yet";
+        FAIL() << "ended with " << *code << " before the chooser:\n" << term_->ScreenText();
       }
-      FAIL() << "no chooser:\n" << term_->ScreenText();
+      if (waited > kTimeoutMs)
+        FAIL() << "no chooser:\n" << term_->ScreenText();
     }
     term_->Pump(300, 100);
   }
