@@ -107,6 +107,10 @@ void ForEachBlock(const TestImage& image, Layout& layout, F&& f) {
       layout.helpTopics[k].text);
 }
 
+// Lines within their limits always fit the player's packed buffer: a character or break
+// escaped takes three codes.
+static_assert(kMaxLines * (kMaxLineLength + 1) * 3 / 2 + 1 <= kMaxBlockBytes);
+
 void CheckLines(const std::string& where, const BlockLines& lines) {
   if (lines.size() > static_cast<std::size_t>(kMaxLines))
     Refuse(where, std::to_string(lines.size()) + " lines, at most " + std::to_string(kMaxLines));
@@ -157,9 +161,6 @@ std::string WriteTestFile(const TestImage& image) {
       image, layout, [&](const std::string& where, const BlockLines& lines, TextBlockRef& ref) {
         CheckLines(where, lines);
         const std::string packed = CompressBlock(lines, table);
-        if (packed.size() > kMaxBlockBytes)
-          Refuse(where, "block of " + std::to_string(packed.size()) + " bytes, at most " +
-                            std::to_string(kMaxBlockBytes));
         ref = packed.empty() ? TextBlockRef{}
                              : TextBlockRef{static_cast<std::int32_t>(firstBlock + blocks.size()),
                                             static_cast<std::uint16_t>(packed.size())};

@@ -8,10 +8,10 @@
 
 namespace ql {
 
-// An image that the file format or the player's stores cannot hold (a block over 5000
-// bytes, more than 25 lines, a line over 81 characters or holding 0xEA, a string field over
-// its length, more than 250 questions or 30 help topics, a nibble table not of 15
-// characters). The message names the place: "question 3 text: ...".
+// An image that the file format or the player's stores cannot hold (more than 25 lines in a
+// block, a line over 81 characters or holding 0xEA, a string field over its length, more
+// than 250 questions or 30 help topics, a nibble table not of 15 characters). Lines within
+// their limits always fit the 5000-byte block. The message names the place: "question 3 text: ...".
 class TestWriteError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

@@ -11,7 +11,9 @@ namespace {
 // Index 0 "A", index 1 the line break, then "B" to "N".
 NibbleTable TestTable() {
   NibbleTable table{};
-  const std::string chars = "A\xEA" "BCDEFGHIJKLMN";
+  const std::string chars =
+      "A\xEA"
+      "BCDEFGHIJKLMN";
   for (std::size_t i = 0; i < table.size(); ++i)
     table[i] = static_cast<std::uint8_t>(chars[i]);
   return table;
@@ -36,8 +38,8 @@ Decoded Decode(const std::vector<std::uint8_t>& data, const NibbleTable& table =
 std::vector<std::uint8_t> Pack(const std::vector<std::uint8_t>& codes) {
   std::vector<std::uint8_t> bytes;
   for (std::size_t i = 0; i < codes.size(); i += 2)
-    bytes.push_back(static_cast<std::uint8_t>(codes[i] << 4 |
-                                              (i + 1 < codes.size() ? codes[i + 1] : 15)));
+    bytes.push_back(
+        static_cast<std::uint8_t>(codes[i] << 4 | (i + 1 < codes.size() ? codes[i + 1] : 15)));
   return bytes;
 }
 
@@ -65,17 +67,16 @@ TEST_P(DecompressCases, YieldsTheCompleteLines) {
 
 INSTANTIATE_TEST_SUITE_P(
     Blocks, DecompressCases,
-    ::testing::Values(
-        Case{"TableCodes", {0x01}, {"A"}},
-        Case{"EscapedLiteralThenTableCode", {0xF4, 0x10, 0x01}, {"AAA"}},
-        Case{"EmptyBlock", {}, {}},
-        Case{"NoFinalBreakDropsPartialLine", {0x01, 0x00}, {"A"}},
-        Case{"TwoBreaksStoreAnEmptyLine", {0x11}, {"", ""}},
-        Case{"EscapedLineBreakEndsTheLine", {0x0F, 0xEA}, {"A"}},
-        Case{"EscapeAcrossBytes", {0x0F, 0x42, 0x1F}, {"AB"}},
-        Case{"TrailingEscapeLeavesNoTrace", {0x01, 0x0F}, {"A"}},
-        Case{"SingleCodeAfterTrailingEscape", {0x01, 0xF4}, {"A"}},
-        Case{"EscapedZeroByteIsACharacter", {0xF0, 0x01}, {std::string(1, '\0')}}),
+    ::testing::Values(Case{"TableCodes", {0x01}, {"A"}},
+                      Case{"EscapedLiteralThenTableCode", {0xF4, 0x10, 0x01}, {"AAA"}},
+                      Case{"EmptyBlock", {}, {}},
+                      Case{"NoFinalBreakDropsPartialLine", {0x01, 0x00}, {"A"}},
+                      Case{"TwoBreaksStoreAnEmptyLine", {0x11}, {"", ""}},
+                      Case{"EscapedLineBreakEndsTheLine", {0x0F, 0xEA}, {"A"}},
+                      Case{"EscapeAcrossBytes", {0x0F, 0x42, 0x1F}, {"AB"}},
+                      Case{"TrailingEscapeLeavesNoTrace", {0x01, 0x0F}, {"A"}},
+                      Case{"SingleCodeAfterTrailingEscape", {0x01, 0xF4}, {"A"}},
+                      Case{"EscapedZeroByteIsACharacter", {0xF0, 0x01}, {std::string(1, '\0')}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Decompress, LineOf90CharactersKeepsItsFirst81) {

@@ -111,8 +111,7 @@ TEST(AnswerLabels, DigitsWithoutLetterLabels) {
 TEST(AnswerLabels, UseTheReplacedWordCentredInItsWidth) {
   EXPECT_EQ(BuildAnswerLabels(WithCustomTexts({"06 Reponse"}), kLetterLabelBase)[1].label,
             "Reponse B ");
-  EXPECT_EQ(BuildAnswerLabels(WithCustomTexts({"06 No"}), kDigitLabelBase)[2].label,
-            "   No   3 ");
+  EXPECT_EQ(BuildAnswerLabels(WithCustomTexts({"06 No"}), kDigitLabelBase)[2].label, "   No   3 ");
 }
 
 TEST(ButtonBar, DefaultCaptionsPlacesAndHotkeys) {

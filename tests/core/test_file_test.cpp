@@ -62,9 +62,9 @@ TestImage RichImage() {
     image.questions.push_back(q);
   }
   image.helpTopics = {{"Keys", {"Arrows move", "Enter selects"}}, {"Scoring", {"One each"}}};
-  for (TestOption option : {TestOption::LetterLabels, TestOption::SaveResults,
-                            TestOption::HelpTopics, TestOption::UtilitiesMenu,
-                            TestOption::CustomTexts, TestOption::SequentialOrder})
+  for (TestOption option :
+       {TestOption::LetterLabels, TestOption::SaveResults, TestOption::HelpTopics,
+        TestOption::UtilitiesMenu, TestOption::CustomTexts, TestOption::SequentialOrder})
     image.SetOption(option, true);
   return image;
 }
@@ -239,15 +239,14 @@ TEST_P(Thresholds, LineKGivesThresholdK) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, Thresholds,
-    ::testing::Values(
-        ThresholdCase{"TrailingBlankIgnored", {"75 "}, {75}},
-        ThresholdCase{"LetterSkippedButCounted", {"7x", "80"}, {0, 80}},
-        ThresholdCase{"OnlyColumnsOneToThree", {"60 and more", "1234"}, {60, 123}},
-        ThresholdCase{"LowEightBits", {"300"}, {44}},
-        ThresholdCase{"EmptyLineCounts", {"", "50"}, {0, 50}},
-        ThresholdCase{"TableHoldsTen",
-                      {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"},
-                      {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}),
+    ::testing::Values(ThresholdCase{"TrailingBlankIgnored", {"75 "}, {75}},
+                      ThresholdCase{"LetterSkippedButCounted", {"7x", "80"}, {0, 80}},
+                      ThresholdCase{"OnlyColumnsOneToThree", {"60 and more", "1234"}, {60, 123}},
+                      ThresholdCase{"LowEightBits", {"300"}, {44}},
+                      ThresholdCase{"EmptyLineCounts", {"", "50"}, {0, 50}},
+                      ThresholdCase{"TableHoldsTen",
+                                    {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"},
+                                    {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BandCommands, NamedBandsOnlyWithinTheTable) {
@@ -294,7 +293,9 @@ TEST_F(LoadTestTest, CloseTestReleasesTheStoresAndKeepsTheHeader) {
   CloseTest(ctx.test);  // a second close is harmless
 }
 
-TEST_F(LoadTestTest, MissingFileIsError2) { EXPECT_EQ(LoadError("NOSUCH"), 2); }
+TEST_F(LoadTestTest, MissingFileIsError2) {
+  EXPECT_EQ(LoadError("NOSUCH"), 2);
+}
 
 // Damaged and hostile files: a read past the end is error 100, counts beyond the tables use
 // what the tables hold, and nothing is read or written outside a store.
@@ -305,8 +306,8 @@ TEST_F(LoadTestTest, TruncatedHeaderIsError100) {
 
 TEST_F(LoadTestTest, SectionBlockPastTheEndIsError100) {
   const std::string bytes = WriteTestFile(RichImage());
-  WriteBytes(PatchedLong(bytes, header_offset::customTexts,
-                         static_cast<std::int32_t>(bytes.size() - 1)));
+  WriteBytes(
+      PatchedLong(bytes, header_offset::customTexts, static_cast<std::int32_t>(bytes.size() - 1)));
   EXPECT_EQ(LoadError(), 100);
 }
 
@@ -366,7 +367,9 @@ TEST_F(LoadTestTest, BlockLongerThanTheBufferIsDecodedUpToTheBuffersEnd) {
   // A 6000-byte block of "x" (code 0) with a line break (code 1) in byte 4999 and another in
   // byte 5999: only the first 5000 bytes are read, so only the first line is complete.
   TestImage image;
-  image.nibbleTable = std::string("x\xEA" "ABCDEFGHIJKLM");
+  image.nibbleTable = std::string(
+      "x\xEA"
+      "ABCDEFGHIJKLM");
   std::string bytes = WriteTestFile(image);
   std::string block(6000, '\0');
   block[4999] = 0x01;

@@ -1,0 +1,116 @@
+#include "authoring/test_reader.hpp"
+
+#include <algorithm>
+#include <span>
+#include <string>
+
+#include "core/decompress.hpp"
+#include "core/test_records.hpp"
+
+namespace ql {
+namespace {
+
+class ImageReader {
+ public:
+  explicit ImageReader(std::string_view bytes)
+      : bytes_(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()) {}
+
+  TestImage Read() {
+    if (bytes_.size() < kHeaderSize)
+      throw TestReadError("header: the file holds " + std::to_string(bytes_.size()) +
+                          " bytes, a test file at least " + std::to_string(kHeaderSize));
+    if (!HasTestMagic(bytes_))
+      throw TestReadError("header: not a test file (wrong signature)");
+    const TestHeader h = DecodeTestHeader(bytes_.first<kHeaderSize>());
+    table_ = h.nibbleTable;
+
+    TestImage image;
+    image.unusedHeaderBytes = h.unusedBytes;
+    image.options = h.options;
+    image.nibbleTable.assign(h.nibbleTable.begin(), h.nibbleTable.end());
+    image.createdTime = h.createdTime;
+    image.createdDate = h.createdDate;
+    image.textColours = {h.textForeground, h.textBackground};
+    image.helpColours = {h.helpForeground, h.helpBackground};
+    image.noteColours = {h.noteForeground, h.noteBackground};
+    image.title = h.title;
+    image.gradeFileName = h.gradeFileName;
+    image.resultsFileName = h.resultsFileName;
+    image.endCommand = h.endCommand;
+    image.followUpProgram = h.followUpProgram;
+    image.infoText = Block("infoText", h.infoText);
+    image.startCommands = Block("startCommands", h.startCommands);
+    image.detailLabels = Block("detailLabels", h.detailLabels);
+    image.utilitiesMenu = Block("utilitiesMenu", h.utilitiesMenu);
+    image.customTexts = Block("customTexts", h.customTexts);
+    image.resultsTrailer = Block("resultsTrailer", h.resultsTrailer);
+    image.hasBandCommands = h.hasBandCommands == 1;
+    image.bandCommands = Block("bandCommands", h.bandCommands);
+    image.hasThresholds = h.hasThresholds == 1;
+    image.thresholds = Block("thresholds", h.thresholds);
+
+    const int questions = std::min<int>(h.questionCount, kMaxQuestions);
+    for (int n = 0; n < questions; ++n) {
+      const std::string where = "question " + std::to_string(n + 1);
+      const QuestionRecord r = DecodeQuestionRecord(
+          Record<kQuestionRecordSize>(where, h.questionsPos, kQuestionRecordSize * n));
+      QuestionImage& q = image.questions.emplace_back();
+      q.text = Block(where + " text", r.text);
+      q.choiceCount = r.choiceCount;
+      q.correctAnswer = r.correctAnswer;
+      if (r.hasMore != 0)
+        q.more = Block(where + " more", r.more);
+      if (r.hasExplanation != 0)
+        q.explanation = Block(where + " explanation", r.explanation);
+    }
+    const int topics = std::min<int>(h.helpCount, kMaxHelpTopics);
+    for (int k = 0; k < topics; ++k) {
+      const std::string where = "help topic " + std::to_string(k + 1);
+      const HelpTopicRecord r = DecodeHelpTopicRecord(
+          Record<kHelpTopicRecordSize>(where, h.helpPos, kHelpTopicRecordSize * k));
+      image.helpTopics.push_back({r.title, Block(where + " text", r.text)});
+    }
+    return image;
+  }
+
+ private:
+  // The bytes [position, position + length) of the file; positions are taken as unsigned,
+  // as the player's seek does.
+  std::span<const std::uint8_t> Bytes(const std::string& where, std::int32_t position,
+                                      std::size_t offset, std::size_t length) const {
+    const std::uint64_t start = static_cast<std::uint32_t>(position) + std::uint64_t{offset};
+    if (length > 0 && (start > bytes_.size() || length > bytes_.size() - start))
+      throw TestReadError(where + ": past the end of the file");
+    return length == 0 ? std::span<const std::uint8_t>{} : bytes_.subspan(start, length);
+  }
+
+  template <std::size_t N>
+  std::span<const std::uint8_t, N> Record(const std::string& where, std::int32_t position,
+                                          std::size_t offset) const {
+    return Bytes(where, position, offset, N).template first<N>();
+  }
+
+  BlockLines Block(const std::string& where, const TextBlockRef& ref) {
+    const auto packed =
+        Bytes(where, ref.position, 0, std::min<std::size_t>(ref.length, kMaxBlockBytes));
+    lines_.fill(0);
+    Decompress(lines_, lineCount_, packed, table_);
+    BlockLines lines;
+    for (int k = 1; k <= lineCount_; ++k)
+      lines.emplace_back(TextLine(lines_, k));
+    return lines;
+  }
+
+  std::span<const std::uint8_t> bytes_;
+  NibbleTable table_{};
+  TextLinesBuffer lines_{};
+  std::uint16_t lineCount_ = 0;
+};
+
+}  // namespace
+
+TestImage ReadTestImage(std::string_view bytes) {
+  return ImageReader(bytes).Read();
+}
+
+}  // namespace ql

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <stdexcept>
+#include <string_view>
+
+#include "authoring/test_image.hpp"
+
+namespace ql {
+
+// A file that is not a test file, or whose records or blocks lie past its end. The message
+// names the place: "question 3 text: block past the end of the file".
+class TestReadError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The image of a test file's bytes, as the player sees the test: at most 250 questions and
+// 30 help topics, each block decompressed into at most 25 lines of at most 81 characters from
+// at most 5000 bytes. Every block is read whatever the options say (the writer writes them
+// all); "more" and explanation blocks only where the record's flag is set. The nibble table
+// and the unused header bytes are kept, so writing the image gives the file's bytes again
+// for any file the writer made.
+TestImage ReadTestImage(std::string_view bytes);
+
+}  // namespace ql
