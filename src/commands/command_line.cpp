@@ -4,4 +4,6 @@ namespace ql {
 
 void RunCommandLine(RunContext&, std::string_view) {}
 
+void RunFollowUpProgram(RunContext&) {}
+
 }  // namespace ql

@@ -11,4 +11,8 @@ struct RunContext;
 // every block of command lines is silently skipped.
 void RunCommandLine(RunContext& ctx, std::string_view line);
 
+// Runs the test header's FollowUpProgram, when it names one, as is done after every group of
+// command lines. Nothing until the program launcher is built.
+void RunFollowUpProgram(RunContext& ctx);
+
 }  // namespace ql

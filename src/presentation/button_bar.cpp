@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "core/run_context.hpp"
+#include "core/test_file.hpp"
 #include "presentation/text_layout.hpp"
 
 namespace ql {
@@ -12,11 +14,11 @@ constexpr int kBlack = 0, kBlue = 1, kGreen = 2, kRed = 4, kLightGrey = 7, kDark
 constexpr int kBarRow = 22;
 constexpr int kHintRow = 25;
 
-const BarButton& ButtonOf(const BarButtons& buttons, int n) {
+const ButtonRecord& ButtonOf(const ButtonBar& buttons, int n) {
   return buttons[n - 1];
 }
 
-void DrawButton(Toolkit& tk, const BarButton& b, int back, int fore) {
+void DrawButton(Toolkit& tk, const ButtonRecord& b, int back, int fore) {
   tk.PutText(b.column, b.row, fore, back, b.caption);
   if (b.hotkeyPosition > 0)
     tk.PutText(b.column + b.hotkeyPosition - 1, b.row, kWhite, back,
@@ -24,9 +26,9 @@ void DrawButton(Toolkit& tk, const BarButton& b, int back, int fore) {
 }
 
 // The visible button whose caption lies under the cell, 0 for none.
-int ButtonAt(const BarButtons& buttons, std::pair<int, int> cell) {
+int ButtonAt(const ButtonBar& buttons, std::pair<int, int> cell) {
   for (int n = 1; n <= kBarButtons; ++n) {
-    const BarButton& b = ButtonOf(buttons, n);
+    const ButtonRecord& b = ButtonOf(buttons, n);
     if (b.visible && cell.second == b.row && cell.first >= b.column &&
         cell.first < b.column + static_cast<int>(b.caption.size()))
       return n;
@@ -34,10 +36,10 @@ int ButtonAt(const BarButtons& buttons, std::pair<int, int> cell) {
   return 0;
 }
 
-int HotkeyButton(const BarButtons& buttons, std::uint8_t key) {
+int HotkeyButton(const ButtonBar& buttons, std::uint8_t key) {
   const char letter = static_cast<char>(std::toupper(key));
   for (int n = 1; n <= kBarButtons; ++n) {
-    const BarButton& b = ButtonOf(buttons, n);
+    const ButtonRecord& b = ButtonOf(buttons, n);
     if (b.visible && b.hotkeyPosition > 0 && b.hotkey == letter)
       return n;
   }
@@ -63,20 +65,20 @@ bool AskQuit(Toolkit& tk, const ButtonBarLook& look) {
 
 }  // namespace
 
-void DrawButtonBar(Toolkit& tk, const BarButtons& buttons, std::string_view buttonKeys,
+void DrawButtonBar(Toolkit& tk, const ButtonBar& buttons, std::string_view buttonKeys,
                    int selected) {
   tk.ClearArea(1, kBarRow, kColumns, kBarRow, kBlue, kBlue);
   tk.ClearArea(1, kHintRow, kColumns, kHintRow, kBlue, kBlue);
   tk.PutText(1, kHintRow, kWhite, kRed, CentredInScreen(buttonKeys));
-  for (const BarButton& b : buttons)
+  for (const ButtonRecord& b : buttons)
     if (b.visible)
       DrawButton(tk, b, kLightGrey, kDarkGrey);
-  const BarButton& chosen = ButtonOf(buttons, selected);
+  const ButtonRecord& chosen = ButtonOf(buttons, selected);
   if (chosen.visible)
     DrawButton(tk, chosen, kGreen, kBlack);
 }
 
-int StepButton(const BarButtons& buttons, int selected, int step) {
+int StepButton(const ButtonBar& buttons, int selected, int step) {
   // Quit and Continue are always offered, so at most five steps find a visible button; the
   // bound keeps a table with none from looping.
   for (int tries = 0; tries < kBarButtons; ++tries) {
@@ -91,9 +93,9 @@ int StepButton(const BarButtons& buttons, int selected, int step) {
   return selected;
 }
 
-bool RunButtonBar(Toolkit& tk, const BarButtons& buttons, const ButtonBarLook& look,
+bool RunButtonBar(Toolkit& tk, const ButtonBar& buttons, const ButtonBarLook& look,
                   const ButtonBarActions& actions) {
-  int selected = static_cast<int>(BarChoice::Continue);
+  int selected = kContinueButton;
   DrawButtonBar(tk, buttons, look.buttonKeys, selected);
   for (;;) {
     tk.FlushKeyboard();
@@ -147,25 +149,36 @@ bool RunButtonBar(Toolkit& tk, const BarButtons& buttons, const ButtonBarLook& l
         action();
       DrawButtonBar(tk, buttons, look.buttonKeys, selected);
     };
-    switch (static_cast<BarChoice>(selected)) {
-      case BarChoice::Help:
+    switch (selected) {
+      case kHelpButton:
         run(actions.help);
         break;
-      case BarChoice::Utilities:
+      case kUtilitiesButton:
         run(actions.utilities);
         break;
-      case BarChoice::Explanation:
+      case kExplanationButton:
         run(actions.explanation);
         break;
-      case BarChoice::Continue:
+      case kContinueButton:
         return false;
-      case BarChoice::Quit:
+      case kQuitButton:
         if (!actions.confirmQuit || AskQuit(tk, look))
           return true;
         DrawButtonBar(tk, buttons, look.buttonKeys, selected);
         break;
     }
   }
+}
+
+void RunButtonBar(RunContext& ctx, bool& quit, const std::function<void()>& showExplanation) {
+  const ScreenTexts& texts = ctx.test.texts;
+  ButtonBarActions actions;
+  // Help and Utilities open nothing yet: choosing them returns to the bar.
+  actions.explanation = showExplanation;
+  actions.confirmQuit = ctx.RunningNumber != 0 && ctx.test.flags.RecordResults;
+  if (RunButtonBar(ctx.toolkit, ctx.test.buttonBar,
+                   {texts[txtButtonKeys], texts[txtQuitWarning], texts[txtQuitPrompt]}, actions))
+    quit = true;
 }
 
 }  // namespace ql

@@ -4,26 +4,14 @@
 #include <functional>
 #include <string_view>
 
+#include "core/screen_texts.hpp"
 #include "platform/toolkit.hpp"
 
 namespace ql {
 
 struct RunContext;
 
-// What one button of the bar shows and whether it is offered.
-struct BarButton {
-  int column = 0;
-  int row = 22;
-  std::string_view caption;
-  bool visible = false;
-  char hotkey = ' ';       // blank: none
-  int hotkeyPosition = 0;  // 1-based within the caption, 0: none
-};
-
-// Buttons 1 Help, 2 Quit, 3 Utilities, 4 Explanation, 5 Continue.
-enum class BarChoice { Help = 1, Quit = 2, Utilities = 3, Explanation = 4, Continue = 5 };
-inline constexpr int kBarButtons = 5;
-using BarButtons = std::array<BarButton, kBarButtons>;
+inline constexpr int kBarButtons = static_cast<int>(std::tuple_size_v<ButtonBar>);
 
 struct ButtonBarLook {
   std::string_view buttonKeys;   // txtButtonKeys
@@ -42,17 +30,18 @@ struct ButtonBarActions {
 };
 
 // Draws the bar on rows 22 and 25 with `selected` highlighted.
-void DrawButtonBar(Toolkit& tk, const BarButtons& buttons, std::string_view buttonKeys,
+void DrawButtonBar(Toolkit& tk, const ButtonBar& buttons, std::string_view buttonKeys,
                    int selected);
 // The button reached from `selected` by a step of +1 or -1 over the visible ones.
-int StepButton(const BarButtons& buttons, int selected, int step);
+int StepButton(const ButtonBar& buttons, int selected, int step);
 
 // Keeps the taker in the bar until Continue or Quit; true when Quit was chosen.
-bool RunButtonBar(Toolkit& tk, const BarButtons& buttons, const ButtonBarLook& look,
+bool RunButtonBar(Toolkit& tk, const ButtonBar& buttons, const ButtonBarLook& look,
                   const ButtonBarActions& actions);
 
-// The bar of the running test: its buttons and texts, Help, Utilities and Explanation behind
-// them, and the quit question when results are recorded and a question has been presented.
-void RunButtonBar(RunContext& ctx, bool& quit);
+// The bar of the running test with its buttons and texts; showExplanation is what the
+// Explanation button opens while a question offers one. Quit asks first when results are
+// recorded and a question has been presented; quit is set only by Quit.
+void RunButtonBar(RunContext& ctx, bool& quit, const std::function<void()>& showExplanation = {});
 
 }  // namespace ql

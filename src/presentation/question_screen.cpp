@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "commands/command_line.hpp"
 #include "core/order.hpp"
+#include "core/run_context.hpp"
+#include "core/test_file.hpp"
+#include "input/prompts.hpp"
+#include "presentation/button_bar.hpp"
 #include "presentation/text_layout.hpp"
 
 namespace ql {
@@ -20,18 +25,18 @@ constexpr int kScoreRow = 23;
 constexpr int kCorrectRow = 24;
 constexpr std::string_view kScale = "0         20        40        60        80        100";
 
-void DrawLabel(Toolkit& tk, const AnswerLabelPlace& label, bool current) {
+void DrawLabel(Toolkit& tk, const AnswerLabel& label, bool current) {
   if (current)
-    tk.PutText(label.column, label.row, kBlack, kGreen, label.text);
+    tk.PutText(label.column, label.row, kBlack, kGreen, label.label);
   else
-    tk.PutText(label.column, label.row, kDarkGrey, kLightGrey, label.text);
+    tk.PutText(label.column, label.row, kDarkGrey, kLightGrey, label.label);
 }
 
 // The answer whose label lies under the cell, 0 for none.
-int LabelAt(const AnswerLabelPlace* labels, int count, std::pair<int, int> cell) {
+int LabelAt(const AnswerLabels& labels, int count, std::pair<int, int> cell) {
   for (int n = 1; n <= count; ++n) {
-    const AnswerLabelPlace& label = labels[n - 1];
-    const int width = static_cast<int>(label.text.size());
+    const AnswerLabel& label = labels[static_cast<std::size_t>(n - 1)];
+    const int width = static_cast<int>(label.label.size());
     if (cell.second == label.row && cell.first >= label.column && cell.first < label.column + width)
       return n;
   }
@@ -46,6 +51,18 @@ void DrawTestFrame(Toolkit& tk, std::string_view title, int textFore, int textBa
   tk.ClearArea(1, 1, kColumns, 1, kBlack, kLightGrey);
   tk.PutTextBetween(1, kColumns, 1, kBlack, kLightGrey, title);
   tk.ClearArea(1, kStatusTop, kColumns, kStatusBottom, kYellow, kBlue);
+}
+
+void WriteTextArea(Toolkit& tk, std::span<const std::string> lines, std::string_view indent) {
+  const std::size_t rows = kQuestionBottom - kQuestionTop + 1;
+  for (std::size_t i = 0; i < lines.size() && i < rows; ++i) {
+    tk.MoveCursor(1, kQuestionTop + static_cast<int>(i));
+    std::string line(indent);
+    line += lines[i];
+    if (line.size() > kColumns)
+      line.resize(kColumns);
+    tk.ConsoleWrite(line);
+  }
 }
 
 int ScorePercent(int right, int total) {
@@ -63,10 +80,10 @@ int ScoreBarLength(int right, int total) {
 
 void DrawScoreBar(Toolkit& tk, const ScoreTexts& texts, int total, int right) {
   tk.ClearArea(1, kStatusTop, kColumns, kStatusBottom, kYellow, kBlue);
-  tk.PutText(1, kScoreRow, kWhite, kBlue, RightAligned(texts.score, 6));
+  tk.PutText(1, kScoreRow, kWhite, kBlue, PadLeft(texts.score, 6));
   tk.PutText(7, kCorrectRow, kWhite, kBlue, kScale);
-  tk.PutText(62, kScoreRow, kWhite, kBlue, RightAligned(texts.attempted, 12));
-  tk.PutText(62, kCorrectRow, kWhite, kBlue, RightAligned(texts.correct, 12));
+  tk.PutText(62, kScoreRow, kWhite, kBlue, PadLeft(texts.attempted, 12));
+  tk.PutText(62, kCorrectRow, kWhite, kBlue, PadLeft(texts.correct, 12));
   tk.ClearArea(kBarColumn, kScoreRow, kBarTrackEnd, kScoreRow, kBlack, kBlack);
   const int n = ScoreBarLength(right, total);
   if (n > 0)
@@ -89,7 +106,7 @@ int UsableChoiceCount(int choices) {
 int ChooseAnswer(Toolkit& tk, const AnswerChoiceLook& look, int count,
                  const std::function<void()>& showMore) {
   count = UsableChoiceCount(count);
-  tk.PutText(1, kStatusTop, kYellow, kBlue, RightAligned(look.choose, 6));
+  tk.PutText(1, kStatusTop, kYellow, kBlue, PadLeft(look.choose, 6));
   for (int n = 1; n <= count; ++n)
     DrawLabel(tk, look.labels[n - 1], false);
   tk.PutText(1, kStatusBottom, kYellow, kRed, CentredInScreen(look.choiceKeys));
@@ -122,7 +139,7 @@ int ChooseAnswer(Toolkit& tk, const AnswerChoiceLook& look, int count,
         return current;
       case kLeftButton: {
         const auto cell = tk.PointerCell();
-        const int under = cell ? LabelAt(look.labels.data(), count, *cell) : 0;
+        const int under = cell ? LabelAt(look.labels, count, *cell) : 0;
         return under != 0 ? under : current;
       }
       default: {
@@ -150,6 +167,47 @@ int ChooseAnswer(Toolkit& tk, const AnswerChoiceLook& look, int count,
   }
 }
 
+int AskQuestion(Toolkit& tk, const QuestionLook& look, const QuestionView& question,
+                std::int16_t& right, const std::function<void()>& showMore) {
+  DrawTestFrame(tk, look.title, look.textFore, look.textBack);
+  tk.PutText(72, 1, kBlack, kLightGrey,
+             std::to_string(question.number) + " / " + std::to_string(question.total));
+  if (question.hasMore)
+    tk.PutText(1, 1, kWhite, kRed, "F1 - " + std::string(look.more));
+  DrawScoreBar(tk, look.score, question.total, right);
+  WriteCounts(tk, question.number - 1, right);
+
+  tk.SetTextColours(look.textFore, look.textBack);
+  WriteTextArea(tk, question.text);
+
+  const int answer =
+      ChooseAnswer(tk, look.choice, question.choices, question.hasMore ? showMore : nullptr);
+  const bool isRight = answer == question.correct;
+  if (isRight) {
+    tk.DrawPanel(2, 18, 13, 20, kWhite, kGreen, 2);
+    tk.PutTextBetween(3, 12, 19, kWhite, kGreen, look.right);
+    if (look.soundEffects)
+      tk.TwoToneBeep();
+    ++right;
+  } else if (look.soundEffects) {
+    Buzz(tk);
+  }
+
+  tk.ClearArea(1, kStatusTop, kColumns, kStatusTop, kYellow, kBlue);
+  tk.ClearArea(1, 1, 21, 1, kLightGrey, kLightGrey);
+  // A correct answer beyond the six labels has no label to quote, so nothing is shown.
+  if (!isRight && look.showCorrectAnswer && question.correct >= 1 &&
+      question.correct <= kMaxChoices) {
+    std::string line(look.correctAnswerIs);
+    line += ' ';
+    line += look.choice.labels[static_cast<std::size_t>(question.correct - 1)].label;
+    tk.PutText(1, 1, kYellow, kRed, line);
+  }
+  DrawScoreBar(tk, look.score, question.total, right);
+  WriteCounts(tk, question.number, right);
+  return answer;
+}
+
 TextWindowRect TextWindowPlace(int longest, int lineCount) {
   const int w = std::clamp(longest, 0, kTextWindowMaxWidth);
   const int n = std::clamp(lineCount, 0, kTextWindowMaxLines);
@@ -175,6 +233,95 @@ void ShowTextWindow(Toolkit& tk, std::span<const std::string> lines, int fore, i
   }
   tk.ReadKeyCode();
   tk.CloseWindow();
+}
+
+namespace {
+
+QuestionLook LookOf(const LoadedTest& test) {
+  const ScreenTexts& t = test.texts;
+  QuestionLook look;
+  look.title = test.header.title;
+  look.textFore = test.header.textForeground;
+  look.textBack = test.header.textBackground;
+  look.score = {t[txtScore], t[txtAttempted], t[txtCorrect]};
+  look.choice.choose = t[txtChoose];
+  look.choice.choiceKeys = t[txtChoiceKeys];
+  look.choice.labels = test.answerLabels;
+  look.more = t[txtMore];
+  look.correctAnswerIs = t[txtCorrectAnswerIs];
+  look.right = t[txtRight];
+  look.showCorrectAnswer = test.flags.showAnswer;
+  look.soundEffects = test.flags.sounds;
+  return look;
+}
+
+bool IsCommandLine(std::string_view line) {
+  return !line.empty() && line.front() == '#';
+}
+
+void ShowNoteBlock(RunContext& ctx, const TextBlockRef& block) {
+  LoadedTest& test = ctx.test;
+  ReadTextBlock(test, block);
+  // Copied: a command line may read other blocks over the shared lines.
+  const std::vector<std::string> lines = test.TextLinesCopy();
+  if (std::none_of(lines.begin(), lines.end(), IsCommandLine)) {
+    ShowTextWindow(ctx.toolkit, lines, test.header.noteForeground, test.header.noteBackground);
+    return;
+  }
+  Toolkit& tk = ctx.toolkit;
+  constexpr int kCommandSlot = 11;
+  tk.StoreScreenSlot(kCommandSlot);
+  for (const std::string& line : lines)
+    if (IsCommandLine(line))
+      RunCommandLine(ctx, line);
+  RunFollowUpProgram(ctx);
+  tk.RecallScreenSlot(kCommandSlot);
+  tk.DropScreenSlot(kCommandSlot);
+}
+
+}  // namespace
+
+void DrawTestFrame(RunContext& ctx) {
+  const TestHeader& header = ctx.test.header;
+  DrawTestFrame(ctx.toolkit, header.title, header.textForeground, header.textBackground);
+}
+
+std::uint8_t PresentQuestion(RunContext& ctx, int number, int total, const QuestionRecord& record,
+                             std::int16_t& right, bool& quit) {
+  const QuestionRecord question = record;
+  LoadedTest& test = ctx.test;
+
+  // Offered only while this question is on screen, whichever way it is left.
+  ButtonRecord& explanation = test.buttonBar[kExplanationButton - 1];
+  explanation.visible = question.hasExplanation != 0;
+  struct Withdraw {
+    ButtonRecord& button;
+    ~Withdraw() { button.visible = false; }
+  } withdraw{explanation};
+
+  ReadTextBlock(test, question.text);
+  const std::vector<std::string> text = test.TextLinesCopy();
+  const QuestionView view{.number = number,
+                          .total = total,
+                          .text = text,
+                          .choices = question.choiceCount,
+                          .correct = question.correctAnswer,
+                          .hasMore = question.hasMore != 0};
+  const int answer =
+      AskQuestion(ctx.toolkit, LookOf(test), view, right, [&] { ShowMore(ctx, question.more); });
+  RunButtonBar(ctx, quit, [&] { ShowExplanation(ctx, question.explanation); });
+  return static_cast<std::uint8_t>(answer);
+}
+
+void ShowTextWindow(RunContext& ctx, int fore, int back) {
+  ShowTextWindow(ctx.toolkit, ctx.test.TextLinesCopy(), fore, back);
+}
+
+void ShowExplanation(RunContext& ctx, const TextBlockRef& block) {
+  ShowNoteBlock(ctx, block);
+}
+void ShowMore(RunContext& ctx, const TextBlockRef& block) {
+  ShowNoteBlock(ctx, block);
 }
 
 }  // namespace ql

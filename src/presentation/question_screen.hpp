@@ -7,9 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "core/screen_texts.hpp"
 #include "platform/toolkit.hpp"
 
 namespace ql {
+
+struct RunContext;
+struct QuestionRecord;
+struct TextBlockRef;
 
 // Places of the test screen: the question area above the status area of rows 22-25.
 inline constexpr int kQuestionTop = 2;
@@ -21,6 +26,11 @@ inline constexpr int kMaxChoices = 6;
 // The test screen: title bar on row 1, the status area blank, everything else in the test
 // text colours.
 void DrawTestFrame(Toolkit& tk, std::string_view title, int textFore, int textBack);
+
+// Writes display lines one to a row from row 2 in the current text colours, each after
+// `indent`. A line is cut at column 80 and lines past row 21 are left out, so no text reaches
+// the status area or scrolls the screen.
+void WriteTextArea(Toolkit& tk, std::span<const std::string> lines, std::string_view indent = {});
 
 // --- Score panel.
 // 100 x right / total rounded to the nearest whole number, a half rounding up; 0 for no total.
@@ -43,15 +53,10 @@ void DrawScoreBar(Toolkit& tk, const ScoreTexts& texts, int total, int right);
 void WriteCounts(Toolkit& tk, int attempted, int right);
 
 // --- Answer choice.
-struct AnswerLabelPlace {
-  int column = 0;
-  int row = 0;
-  std::string_view text;
-};
 struct AnswerChoiceLook {
   std::string_view choose;      // txtChoose, width 6
   std::string_view choiceKeys;  // txtChoiceKeys
-  std::array<AnswerLabelPlace, kMaxChoices> labels;
+  AnswerLabels labels;
 };
 // The number of choices a record may offer: what it says, held to 1..6 so that a record of 0
 // choices can still be answered and no label beyond the sixth is ever read.
@@ -61,6 +66,34 @@ int UsableChoiceCount(int choices);
 // same highlighted answer. A left click on a shown label chooses that label. Returns 1..count.
 int ChooseAnswer(Toolkit& tk, const AnswerChoiceLook& look, int count,
                  const std::function<void()>& showMore);
+
+// --- One question, from the cleared screen to the judged answer and the score after it.
+// Everything the screen shows besides the question itself: the test's settings and texts.
+struct QuestionLook {
+  std::string_view title;
+  int textFore = 7, textBack = 0;
+  ScoreTexts score;
+  AnswerChoiceLook choice;
+  std::string_view more;             // txtMore
+  std::string_view correctAnswerIs;  // txtCorrectAnswerIs
+  std::string_view right;            // txtRight
+  bool showCorrectAnswer = false;
+  bool soundEffects = false;
+};
+// The question on screen: its place in the pass and what its record says.
+struct QuestionView {
+  int number = 1;
+  int total = 1;
+  std::span<const std::string> text;
+  int choices = 1;
+  int correct = 1;
+  bool hasMore = false;
+};
+// Draws the question, takes and judges the answer (raising right when it is right), shows the
+// feedback and the score after it. F1 calls showMore when the question has a more text.
+// Returns the answer, 1 to the usable number of choices. The button bar is the caller's.
+int AskQuestion(Toolkit& tk, const QuestionLook& look, const QuestionView& question,
+                std::int16_t& right, const std::function<void()>& showMore);
 
 // --- Text window.
 struct TextWindowRect {
@@ -77,5 +110,26 @@ TextWindowRect TextWindowPlace(int longest, int lineCount);
 // Shows the lines centred in a double-framed window and waits for any key, button or mouse
 // movement; the screen under the window comes back.
 void ShowTextWindow(Toolkit& tk, std::span<const std::string> lines, int fore, int back);
+
+// --- The stages of a test run, on the loaded test.
+
+// DrawTestFrame with the test's title and text colours.
+void DrawTestFrame(RunContext& ctx);
+
+// One question of a pass: number of total, the record copied on entry. Raises right for a
+// right answer, keeps the taker in the button bar until Continue or Quit (quit set on Quit)
+// and returns the answer, 1 to 6, for the order entry. The Explanation button is offered only
+// while this question is on screen.
+std::uint8_t PresentQuestion(RunContext& ctx, int number, int total, const QuestionRecord& record,
+                             std::int16_t& right, bool& quit);
+
+// The lines of the block read last in a text window, in the given colours.
+void ShowTextWindow(RunContext& ctx, int fore, int back);
+
+// The explanation and the more text of a question: a block holding command lines ("#" first)
+// runs them, with the screen kept and restored around them; any other is shown in a text
+// window in the note colours.
+void ShowExplanation(RunContext& ctx, const TextBlockRef& block);
+void ShowMore(RunContext& ctx, const TextBlockRef& block);
 
 }  // namespace ql

@@ -17,10 +17,9 @@ constexpr std::uint8_t kCurrentAttr = MakeAttr(0, 2);  // black on green
 class AnswerChoice : public ::testing::Test, public testing::ScreenFixture {
  protected:
   AnswerChoice() {
-    for (int n = 1; n <= kMaxChoices; ++n) {
-      texts_[n - 1] = " Answer " + std::string(1, static_cast<char>('A' + n - 1)) + " ";
-      look_.labels[n - 1] = {8 + 12 * (n - 1), 22, texts_[n - 1]};
-    }
+    ScreenTexts texts;
+    SetDefaultTexts(texts);
+    look_.labels = BuildAnswerLabels(texts, kLetterLabelBase);
     look_.choose = "Choose";
     look_.choiceKeys =
         "Arrow Key, Space or Mouse to move.  Enter, Letter or Mouse Button to select";
@@ -37,7 +36,6 @@ class AnswerChoice : public ::testing::Test, public testing::ScreenFixture {
     return found;
   }
 
-  std::array<std::string, kMaxChoices> texts_;
   AnswerChoiceLook look_;
 };
 

@@ -13,21 +13,21 @@ namespace {
 constexpr std::uint8_t kLeft = 203, kRight = 205, kEnter = 13, kEsc = 27, kF1 = 187;
 constexpr std::uint8_t kSelectedAttr = MakeAttr(0, 2);  // black on green
 
-enum : int { kHelp = 1, kQuit = 2, kUtilities = 3, kExplanation = 4, kContinue = 5 };
+constexpr int kHelp = kHelpButton, kQuit = kQuitButton, kUtilities = kUtilitiesButton,
+              kExplanation = kExplanationButton, kContinue = kContinueButton;
 
-// The default bar: captions centred in 12, hotkeys H, Q, U, E, C.
-BarButtons DefaultBar(bool help, bool utilities, bool explanation) {
-  BarButtons bar{{
-      {5, 22, "    Help    ", help, 'H', 5},
-      {20, 22, "    Quit    ", true, 'Q', 5},
-      {35, 22, " Utilities  ", utilities, 'U', 2},
-      {50, 22, "Explanation ", explanation, 'E', 1},
-      {65, 22, "  Continue  ", true, 'C', 3},
-  }};
+// The bar of the default texts: captions centred in 12, hotkeys H, Q, U, E, C.
+ButtonBar DefaultBar(bool help, bool utilities, bool explanation) {
+  ScreenTexts texts;
+  SetDefaultTexts(texts);
+  ButtonBar bar = BuildButtonBar(texts, 0);
+  bar[kHelp - 1].visible = help;
+  bar[kUtilities - 1].visible = utilities;
+  bar[kExplanation - 1].visible = explanation;
   return bar;
 }
 
-class ButtonBar : public ::testing::Test, public testing::ScreenFixture {
+class ButtonBarTest : public ::testing::Test, public testing::ScreenFixture {
  protected:
   ButtonBarLook look_{"Arrow Key, Space or Mouse to move.  Enter, Letter or Mouse Button to select",
                       "If you quit, unanswered questions will score as wrong.",
@@ -35,14 +35,14 @@ class ButtonBar : public ::testing::Test, public testing::ScreenFixture {
   ButtonBarActions actions_;
   std::vector<int> acted_;  // the screens opened, in order
 
-  ButtonBar() {
+  ButtonBarTest() {
     actions_.help = [this] { acted_.push_back(kHelp); };
     actions_.utilities = [this] { acted_.push_back(kUtilities); };
     actions_.explanation = [this] { acted_.push_back(kExplanation); };
   }
-  bool Run(const BarButtons& bar) { return RunButtonBar(tk, bar, look_, actions_); }
+  bool Run(const ButtonBar& bar) { return RunButtonBar(tk, bar, look_, actions_); }
   // The button shown selected in the last presented frame, 0 for none.
-  int Selected(const BarButtons& bar) const {
+  int Selected(const ButtonBar& bar) const {
     for (int n = 1; n <= kBarButtons; ++n)
       if (AttrAt(bar[n - 1].column + 1, 22) == kSelectedAttr)
         return n;
@@ -50,8 +50,8 @@ class ButtonBar : public ::testing::Test, public testing::ScreenFixture {
   }
 };
 
-TEST_F(ButtonBar, DrawsVisibleButtonsWithHotkeysAndContinueSelected) {
-  const BarButtons bar = DefaultBar(false, true, false);
+TEST_F(ButtonBarTest, DrawsVisibleButtonsWithHotkeysAndContinueSelected) {
+  const ButtonBar bar = DefaultBar(false, true, false);
   display.Key(kEnter);
   EXPECT_FALSE(Run(bar));
   EXPECT_EQ(TextAt(20, 22, 12), "    Quit    ");
@@ -71,11 +71,11 @@ struct StepCase {
   int selected;
 };
 
-class ButtonSteps : public ButtonBar, public ::testing::WithParamInterface<StepCase> {};
+class ButtonSteps : public ButtonBarTest, public ::testing::WithParamInterface<StepCase> {};
 
 TEST_P(ButtonSteps, StepsPassOverHiddenButtons) {
   const StepCase& c = GetParam();
-  const BarButtons bar = DefaultBar(c.help, c.utilities, c.explanation);
+  const ButtonBar bar = DefaultBar(c.help, c.utilities, c.explanation);
   for (std::uint8_t key : c.keys)
     display.Key(key);
   display.Key('c');  // read on the frame the steps left, then leaves by Continue
@@ -95,68 +95,68 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{false, false, false, {kMouseUp, 200}, kContinue},
                       StepCase{false, false, false, {kMouseLeft}, kQuit}));
 
-TEST_F(ButtonBar, HotkeysActInEitherCaseOnlyForVisibleButtons) {
-  const BarButtons bar = DefaultBar(false, true, false);
+TEST_F(ButtonBarTest, HotkeysActInEitherCaseOnlyForVisibleButtons) {
+  const ButtonBar bar = DefaultBar(false, true, false);
   display.Keys("hHeEzx").Key(kF1).Key(kEsc).Keys("uU").Key('c');
   EXPECT_FALSE(Run(bar));
   EXPECT_EQ(acted_, (std::vector<int>{kUtilities, kUtilities}));
 }
 
-TEST_F(ButtonBar, HotkeySelectsBeforeActing) {
-  BarButtons bar = DefaultBar(true, true, true);
+TEST_F(ButtonBarTest, HotkeySelectsBeforeActing) {
+  ButtonBar bar = DefaultBar(true, true, true);
   display.Key('e').Key(kEnter).Key('C');
   EXPECT_FALSE(Run(bar));
   EXPECT_EQ(acted_, (std::vector<int>{kExplanation, kExplanation}))
       << "Enter acts on the button the hotkey selected";
 }
 
-TEST_F(ButtonBar, ACaptionWithoutCapitalsHasNoHotkeyButStillWorksByKeys) {
-  BarButtons bar = DefaultBar(true, false, false);
-  bar[0] = {5, 22, "    help    ", true, ' ', 0};
+TEST_F(ButtonBarTest, ACaptionWithoutCapitalsHasNoHotkeyButStillWorksByKeys) {
+  ButtonBar bar = DefaultBar(true, false, false);
+  bar[kHelp - 1] = {5, 22, "    help    ", true, ' ', 0};
   display.Keys("h").Key(kRight).Key(kEnter).Key('C');
   EXPECT_FALSE(Run(bar));
   EXPECT_EQ(acted_, (std::vector<int>{kHelp}));
 }
 
-TEST_F(ButtonBar, SelectionSurvivesTheScreensItOpens) {
-  const BarButtons bar = DefaultBar(true, false, false);
+TEST_F(ButtonBarTest, SelectionSurvivesTheScreensItOpens) {
+  const ButtonBar bar = DefaultBar(true, false, false);
   display.Key(kRight).Key(kEnter).Key(kEnter).Key(kLeft).Key(kEnter);
   EXPECT_FALSE(Run(bar));
   EXPECT_EQ(acted_, (std::vector<int>{kHelp, kHelp}));
 }
 
-TEST_F(ButtonBar, MissingScreensReturnToTheBar) {
-  const BarButtons bar = DefaultBar(true, true, false);
+TEST_F(ButtonBarTest, MissingScreensReturnToTheBar) {
+  const ButtonBar bar = DefaultBar(true, true, false);
   actions_ = {};
   display.Key('h').Key('u').Key('c');
   EXPECT_FALSE(Run(bar));
 }
 
-TEST_F(ButtonBar, QuitEndsAtOnceWhenNoConfirmationIsDue) {
+TEST_F(ButtonBarTest, QuitEndsAtOnceWhenNoConfirmationIsDue) {
   display.Key('q');
   EXPECT_TRUE(Run(DefaultBar(false, false, false)));
   EXPECT_EQ(tk.OpenWindows(), 0);
 }
 
-TEST_F(ButtonBar, QuitAsksWhenResultsAreRecordedAndOnlyZeroQuits) {
+TEST_F(ButtonBarTest, QuitAsksWhenResultsAreRecordedAndOnlyZeroQuits) {
   actions_.confirmQuit = true;
-  const BarButtons bar = DefaultBar(false, false, false);
+  const ButtonBar bar = DefaultBar(false, false, false);
   display.Key('q').Keys("x2").Key(kEsc).Key('1');
   display.Key(kEnter).Key('0');
   EXPECT_TRUE(Run(bar));
   EXPECT_EQ(tk.OpenWindows(), 0);
 }
 
-TEST_F(ButtonBar, DecliningToQuitGoesBackWithQuitSelected) {
+TEST_F(ButtonBarTest, DecliningToQuitGoesBackWithQuitSelected) {
   actions_.confirmQuit = true;
-  const BarButtons bar = DefaultBar(false, false, false);
+  const ButtonBar bar = DefaultBar(false, false, false);
   display.Key('q').Key('1').Key('c');
   EXPECT_FALSE(Run(bar));
   EXPECT_EQ(Selected(bar), kQuit) << "the frame 'c' was read on";
   EXPECT_EQ(display.LastFrame().At(8, 14).ch, ' ') << "the quit window is closed";
 }
 
-TEST_F(ButtonBar, QuitWindowLayout) {
+TEST_F(ButtonBarTest, QuitWindowLayout) {
   actions_.confirmQuit = true;
   display.Key('q').Key('0');
   Run(DefaultBar(false, false, false));
@@ -170,15 +170,15 @@ TEST_F(ButtonBar, QuitWindowLayout) {
   EXPECT_EQ(AttrAt(20, 16), MakeAttr(14, 1));
 }
 
-TEST_F(ButtonBar, ClickOnAButtonActsOnIt) {
-  const BarButtons bar = DefaultBar(true, true, false);
+TEST_F(ButtonBarTest, ClickOnAButtonActsOnIt) {
+  const ButtonBar bar = DefaultBar(true, true, false);
   display.Click(38, 22).Click(8, 22).Click(23, 22);
   EXPECT_TRUE(Run(bar));
   EXPECT_EQ(acted_, (std::vector<int>{kUtilities, kHelp}));
 }
 
-TEST_F(ButtonBar, ClickOffTheButtonsActsOnTheSelectedOne) {
-  const BarButtons bar = DefaultBar(true, false, false);
+TEST_F(ButtonBarTest, ClickOffTheButtonsActsOnTheSelectedOne) {
+  const ButtonBar bar = DefaultBar(true, false, false);
   display.Click(52, 22);  // where the hidden Explanation button would be
   EXPECT_FALSE(Run(bar));
 }
