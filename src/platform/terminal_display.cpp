@@ -284,6 +284,9 @@ void TerminalDisplay::Resume() {
   suspended_ = false;
   guard_.Enter(enter_, leave_);
   input_.clear();
+  // A Ctrl-C typed while the child had the terminal was the child's; the screen is drawn
+  // again in full, which takes care of any resize.
+  guard_.TakeNotices();
   OnResize();
 }
 

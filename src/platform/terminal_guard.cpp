@@ -147,6 +147,11 @@ int AddSignalCleanup(SignalCleanup cleanup, void* data) {
   return -1;
 }
 
+int AddSignalFileRemoval(const char* path) {
+  return AddSignalCleanup([](void* p) { unlink(static_cast<const char*>(p)); },
+                          const_cast<char*>(path));
+}
+
 void RemoveSignalCleanup(int handle) {
   if (handle >= 0 && handle < kMaxCleanups)
     cleanups[handle].cleanup.store(nullptr);

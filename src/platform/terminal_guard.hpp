@@ -11,6 +11,8 @@ using SignalCleanup = void (*)(void* data);
 // Returns a handle for RemoveSignalCleanup, or -1 when the list is full.
 int AddSignalCleanup(SignalCleanup cleanup, void* data);
 void RemoveSignalCleanup(int handle);
+// A ready-made cleanup: removes the file at path (which must outlive the registration).
+int AddSignalFileRemoval(const char* path);
 
 // Keeps the terminal safe on every way out. While the program's screen is up (between Enter
 // and Leave), a terminating signal (TERM, HUP, QUIT) or a crash (SEGV, ABRT, BUS, FPE, ILL)

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "platform/pty_terminal.hpp"
@@ -112,8 +113,8 @@ TEST(TerminalE2E, ShowsExactVgaColoursOnATruecolourTerminal) {
 
 // A terminal description with 16 colours, made with tic in a private terminfo directory.
 std::string SixteenColourTerminfo() {
-  const auto dir =
-      std::filesystem::temp_directory_path() / ("ql-terminfo-" + std::to_string(getpid()));
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("ql-terminfo-" + std::to_string(std::random_device{}()));
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "src")
       << "ql-16color|xterm with 16 colours,\n\tcolors#16, pairs#256, use=xterm,\n";
@@ -236,7 +237,15 @@ std::string After(const std::string& out, std::string_view mark) {
 TEST(TerminalE2E, HandsTheTerminalToAChildAndTakesItBack) {
   Probe probe;
   const std::size_t start = probe.term.BytesReceived();
-  EXPECT_EQ(probe.Event("s"), "key 115");
+  probe.term.Send("s");
+  for (int waited = 0;
+       probe.term.Output().find("child running", start) == std::string::npos && waited < kTimeoutMs;
+       waited += 10) {
+    probe.term.Pump(10);
+  }
+  probe.term.Signal(SIGINT);  // the child's Ctrl-C: not the player's break key
+  ++probe.events;
+  EXPECT_TRUE(probe.term.WaitForText("event 1: key 115", kTimeoutMs));
   // Left (alternate screen off, normal mode), the child's output, then set up and redrawn.
   const std::string out = probe.term.Output().substr(start);
   const std::string child = After(After(out, "\x1b[?1049l"), "child running");
@@ -258,6 +267,17 @@ TEST(TerminalE2E, AStopRestoresTheTerminalAndTheContinueSetsItUpAgain) {
             std::string::npos);
   EXPECT_TRUE(probe.term.AltScreen());
   EXPECT_EQ(probe.Event("q"), "key 113");
+}
+
+TEST(TerminalE2E, ASignalRunsTheRegisteredCleanups) {
+  const auto file = std::filesystem::temp_directory_path() /
+                    ("ql-probe-cleanup-" + std::to_string(std::random_device{}()));
+  std::ofstream(file) << "swap";
+  Probe probe(Env({{"QL_PROBE_CLEANUP_FILE", file.string()}}));
+  probe.term.Signal(SIGTERM);
+  EXPECT_EQ(probe.term.WaitExit(kTimeoutMs), 128 + SIGTERM);
+  EXPECT_FALSE(std::filesystem::exists(file));
+  std::filesystem::remove(file);
 }
 
 TEST(TerminalE2E, RefusesATooSmallTerminalWithoutTouchingIt) {

@@ -4,6 +4,7 @@
 // terminal over as to a child program for a moment.
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/terminal_platform.hpp"
@@ -69,6 +70,10 @@ int main() {
     std::fprintf(stderr, "%s\n", problem.c_str());
     return 1;
   }
+  // A file that a signal's cleanup removes, as the swap file is removed.
+  const char* cleanupFile = std::getenv("QL_PROBE_CLEANUP_FILE");
+  if (cleanupFile != nullptr)
+    ql::AddSignalFileRemoval(cleanupFile);
   ql::Display& display = *platform->display;
   ql::ScreenBuffer screen;
   DrawKnownScreen(screen);
@@ -102,7 +107,7 @@ int main() {
       display.Suspend();
       std::printf("child running\n");
       std::fflush(stdout);
-      platform->clock.SleepMs(100);
+      platform->clock.SleepMs(300);
       display.Resume();
       continue;
     }
