@@ -233,18 +233,20 @@ void FrameEncoder::PlaceCursor(const Cursor& cursor, std::string& out) {
   const bool visible = !cursor.hidden && cursor.startLine <= cursor.endLine &&
                        (cursor.startLine & 0x20) == 0 &&
                        ScreenBuffer::Inside(cursor.col, cursor.row);
-  if (visible) {
+  if (visible)
     MoveTo(cursor.col, cursor.row, out);
-    // Four scan lines or more cover half the cell: a block; fewer: an underline.
-    const Shape shape = cursor.endLine - cursor.startLine >= 3 ? Shape::Block : Shape::Underline;
-    if (features_.cursorShape && shape != shape_) {
-      out += shape == Shape::Block ? "\x1b[1 q" : "\x1b[3 q";
-      shape_ = shape;
-    }
-  }
   if (cursorVisible_ != visible) {
     out += visible ? features_.showCursor : features_.hideCursor;
     cursorVisible_ = visible;
+  }
+  if (!visible || !features_.cursorShape)
+    return;
+  // Four scan lines or more cover half the cell: a block; fewer: an underline. Both blink,
+  // as the hardware cursor does; sent after showing it, which may reset the blinking.
+  const Shape shape = cursor.endLine - cursor.startLine >= 3 ? Shape::Block : Shape::Underline;
+  if (shape != shape_) {
+    out += shape == Shape::Block ? "\x1b[1 q" : "\x1b[3 q";
+    shape_ = shape;
   }
 }
 

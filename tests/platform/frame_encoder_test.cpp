@@ -83,7 +83,7 @@ TEST(FrameEncoder, CursorShapesAndVisibility) {
   ScreenBuffer screen;
   std::string out;
   encoder.Encode(screen, Cursor{.col = 1, .row = 1, .startLine = 6, .endLine = 7}, out);
-  EXPECT_NE(out.find("\x1b[3 q\x1b[?25h"), std::string::npos);  // underline, shown
+  EXPECT_NE(out.find("\x1b[?25h\x1b[3 q"), std::string::npos);  // shown, underline
   out.clear();
   encoder.Encode(screen, Cursor{.col = 1, .row = 1, .startLine = 0, .endLine = 7}, out);
   EXPECT_EQ(out, "\x1b[1 q");  // block
