@@ -4,13 +4,14 @@
 
 #include "core/run_context.hpp"
 #include "core/test_file.hpp"
+#include "presentation/colours.hpp"
+#include "presentation/step_keys.hpp"
 #include "presentation/text_layout.hpp"
 
 namespace ql {
 namespace {
 
-constexpr int kBlack = 0, kBlue = 1, kGreen = 2, kRed = 4, kLightGrey = 7, kDarkGrey = 8,
-              kYellow = 14, kWhite = 15;
+using namespace colour;
 constexpr int kBarRow = 22;
 constexpr int kHintRow = 25;
 
@@ -100,47 +101,26 @@ bool RunButtonBar(Toolkit& tk, const ButtonBar& buttons, const ButtonBarLook& lo
   for (;;) {
     tk.FlushKeyboard();
     const std::uint8_t key = tk.ReadKeyCode();
-    int step = 0;
     bool act = false;
-    switch (key) {
-      case 203:  // Left
-      case 200:  // Up
-      case kMouseUp:
-      case kMouseLeft:
-        step = -1;
-        break;
-      case 205:  // Right
-      case 208:  // Down
-      case kMouseDown:
-      case kMouseRight:
-      case ' ':
-        step = 1;
-        break;
-      case 13:
-        act = true;
-        break;
-      case kLeftButton: {
-        const auto cell = tk.PointerCell();
-        if (const int under = cell ? ButtonAt(buttons, *cell) : 0; under != 0) {
-          selected = under;
-          DrawButtonBar(tk, buttons, look.buttonKeys, selected);
-        }
-        act = true;
-        break;
-      }
-      default:
-        if (IsLetter(key)) {
-          if (const int n = HotkeyButton(buttons, key); n != 0) {
-            selected = n;
-            DrawButtonBar(tk, buttons, look.buttonKeys, selected);
-            act = true;
-          }
-        }
-        break;
-    }
-    if (step != 0) {
+    if (const int step = StepOf(key); step != 0) {
       selected = StepButton(buttons, selected, step);
       DrawButtonBar(tk, buttons, look.buttonKeys, selected);
+    } else if (key == kEnterKey) {
+      act = true;
+    } else if (key == kLeftButton) {
+      // A click on a button acts on it; anywhere else, on the selected one.
+      const auto cell = tk.PointerCell();
+      if (const int under = cell ? ButtonAt(buttons, *cell) : 0; under != 0) {
+        selected = under;
+        DrawButtonBar(tk, buttons, look.buttonKeys, selected);
+      }
+      act = true;
+    } else if (IsLetter(key)) {
+      if (const int n = HotkeyButton(buttons, key); n != 0) {
+        selected = n;
+        DrawButtonBar(tk, buttons, look.buttonKeys, selected);
+        act = true;
+      }
     }
     if (!act)
       continue;

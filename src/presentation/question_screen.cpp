@@ -9,13 +9,14 @@
 #include "core/test_file.hpp"
 #include "input/prompts.hpp"
 #include "presentation/button_bar.hpp"
+#include "presentation/colours.hpp"
+#include "presentation/step_keys.hpp"
 #include "presentation/text_layout.hpp"
 
 namespace ql {
 namespace {
 
-constexpr int kBlack = 0, kBlue = 1, kGreen = 2, kRed = 4, kLightGrey = 7, kDarkGrey = 8,
-              kYellow = 14, kWhite = 15;
+using namespace colour;
 
 constexpr std::uint8_t kBarChar = 219;
 constexpr int kBarColumn = 8;
@@ -40,6 +41,17 @@ int LabelAt(const AnswerLabels& labels, int count, std::pair<int, int> cell) {
     if (cell.second == label.row && cell.first >= label.column && cell.first < label.column + width)
       return n;
   }
+  return 0;
+}
+
+// The answer a letter A-F (either case) or a digit 1-6 names, 0 for any other code.
+int AnswerOfKey(std::uint8_t key) {
+  if (key >= 'A' && key <= 'F')
+    return key - 'A' + 1;
+  if (key >= 'a' && key <= 'f')
+    return key - 'a' + 1;
+  if (key >= '1' && key <= '6')
+    return key - '1' + 1;
   return 0;
 }
 
@@ -116,46 +128,7 @@ int ChooseAnswer(Toolkit& tk, const AnswerChoiceLook& look, int count,
   for (;;) {
     tk.FlushKeyboard();
     const std::uint8_t key = tk.ReadKeyCode();
-    int step = 0;
-    switch (key) {
-      case 203:  // Left
-      case 200:  // Up
-      case kMouseUp:
-      case kMouseLeft:
-        step = -1;
-        break;
-      case 205:  // Right
-      case 208:  // Down
-      case kMouseDown:
-      case kMouseRight:
-      case ' ':
-        step = 1;
-        break;
-      case 187:  // F1
-        if (showMore)
-          showMore();
-        break;
-      case 13:
-        return current;
-      case kLeftButton: {
-        const auto cell = tk.PointerCell();
-        const int under = cell ? LabelAt(look.labels, count, *cell) : 0;
-        return under != 0 ? under : current;
-      }
-      default: {
-        int chosen = 0;
-        if (key >= 'A' && key <= 'F')
-          chosen = key - 'A' + 1;
-        else if (key >= 'a' && key <= 'f')
-          chosen = key - 'a' + 1;
-        else if (key >= '1' && key <= '6')
-          chosen = key - '1' + 1;
-        if (chosen != 0 && chosen <= count)
-          return chosen;
-        break;
-      }
-    }
-    if (step != 0) {
+    if (const int step = StepOf(key); step != 0) {
       DrawLabel(tk, look.labels[current - 1], false);
       current += step;
       if (current < 1)
@@ -163,6 +136,17 @@ int ChooseAnswer(Toolkit& tk, const AnswerChoiceLook& look, int count,
       if (current > count)
         current = 1;
       DrawLabel(tk, look.labels[current - 1], true);
+    } else if (key == kF1Key) {
+      if (showMore)
+        showMore();
+    } else if (key == kEnterKey) {
+      return current;
+    } else if (key == kLeftButton) {
+      const auto cell = tk.PointerCell();
+      const int under = cell ? LabelAt(look.labels, count, *cell) : 0;
+      return under != 0 ? under : current;
+    } else if (const int chosen = AnswerOfKey(key); chosen != 0 && chosen <= count) {
+      return chosen;
     }
   }
 }
