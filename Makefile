@@ -15,7 +15,7 @@ configure: deps
 	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 demo: all
-	cd $(BUILD) && ./qlplay
+	cd $(BUILD)/examples && ../qlplay DEMO
 
 test: all
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -483,13 +483,11 @@ class SourceReader {
   BlockLines CustomTexts(const toml::node& node, BlockPlace& place) {
     return NumberedLines(
         node, "custom_texts", place, [&](const toml::key& key) -> std::optional<int> {
-          if (auto n = KeyNumber(key, 1, static_cast<int>(kScreenTextEntries.size()))) {
+          if (auto n = KeyNumber(key, 1, kScreenTextCount)) {
             return n;
           }
-          for (std::size_t i = 0; i < kScreenTextEntries.size(); ++i) {
-            if (kScreenTextEntries[i].name == key.str()) {
-              return static_cast<int>(i + 1);
-            }
+          if (auto n = ScreenTextNumber(key.str())) {
+            return n;
           }
           findings_.Error(
               Where(key.source()),

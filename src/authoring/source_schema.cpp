@@ -53,4 +53,22 @@ std::optional<std::uint8_t> ColourNumber(std::string_view name) {
   return std::nullopt;
 }
 
+std::optional<int> ScreenTextNumber(std::string_view name) {
+  for (std::size_t i = 0; i < kScreenTextNames.size(); ++i) {
+    if (kScreenTextNames[i] == name) {
+      return static_cast<int>(i + 1);
+    }
+  }
+  return std::nullopt;
+}
+
+std::size_t ScreenTextWidth(int id) {
+  static const ScreenTexts defaults = [] {
+    ScreenTexts texts;
+    SetDefaultTexts(texts);
+    return texts;
+  }();
+  return defaults.Width(id);
+}
+
 }  // namespace ql

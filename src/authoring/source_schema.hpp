@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/screen_texts.hpp"
 #include "core/test_format.hpp"
 
 namespace ql {
@@ -39,57 +40,61 @@ std::optional<std::uint8_t> ColourNumber(std::string_view name);
 
 namespace ql {
 
-// The screen texts that a source may replace, by number from 1: their names and widths.
-struct ScreenTextEntry {
-  std::string_view name;
-  std::uint8_t width;
-};
-inline constexpr std::array<ScreenTextEntry, 46> kScreenTextEntries = {
-    {{"txtHelp", 12},
-     {"txtQuit", 12},
-     {"txtUtilities", 12},
-     {"txtExplanation", 12},
-     {"txtContinue", 12},
-     {"txtAnswer", 8},
-     {"txtChoose", 6},
-     {"txtScore", 6},
-     {"txtAttempted", 12},
-     {"txtCorrect", 12},
-     {"txtMore", 20},
-     {"txtCorrectAnswerIs", 30},
-     {"txtChoiceKeys", 78},
-     {"txtTotalQuestions", 40},
-     {"txtEnterName", 60},
-     {"txtNumberToTake", 60},
-     {"txtStartAt", 60},
-     {"txtResultsTitle", 40},
-     {"txtViewQuestion", 40},
-     {"txtIncorrectCount", 36},
-     {"txtRetakePrompt", 36},
-     {"txtTestTitle", 40},
-     {"txtMaxQuestions", 40},
-     {"txtFilename", 40},
-     {"txtCreated", 40},
-     {"txtSequential", 40},
-     {"txtRandom", 40},
-     {"txtAnswerShown", 40},
-     {"txtAnswerNotShown", 40},
-     {"txtRetakeAllowed", 40},
-     {"txtRetakeNotAllowed", 40},
-     {"txtQuestionsAttempted", 40},
-     {"txtIncorrect", 40},
-     {"txtPercentage", 40},
-     {"txtIncorrectList", 40},
-     {"txtCorrectList", 40},
-     {"txtPressAnyKey", 40},
-     {"txtNoUsableName", 76},
-     {"txtTooManyFiles", 76},
-     {"txtPrinterNotReady", 40},
-     {"txtPrinterRetry", 40},
-     {"txtResultsSaved", 60},
-     {"txtQuitWarning", 60},
-     {"txtQuitPrompt", 60},
-     {"txtButtonKeys", 78},
-     {"txtRight", 10}}};
+// The screen texts that a source may replace, by number from 1: their names in the source.
+inline constexpr std::array<std::string_view, kScreenTextCount> kScreenTextNames = {
+    "txtHelp",
+    "txtQuit",
+    "txtUtilities",
+    "txtExplanation",
+    "txtContinue",
+    "txtAnswer",
+    "txtChoose",
+    "txtScore",
+    "txtAttempted",
+    "txtCorrect",
+    "txtMore",
+    "txtCorrectAnswerIs",
+    "txtChoiceKeys",
+    "txtTotalQuestions",
+    "txtEnterName",
+    "txtNumberToTake",
+    "txtStartAt",
+    "txtResultsTitle",
+    "txtViewQuestion",
+    "txtIncorrectCount",
+    "txtRetakePrompt",
+    "txtTestTitle",
+    "txtMaxQuestions",
+    "txtFilename",
+    "txtCreated",
+    "txtSequential",
+    "txtRandom",
+    "txtAnswerShown",
+    "txtAnswerNotShown",
+    "txtRetakeAllowed",
+    "txtRetakeNotAllowed",
+    "txtQuestionsAttempted",
+    "txtIncorrect",
+    "txtPercentage",
+    "txtIncorrectList",
+    "txtCorrectList",
+    "txtPressAnyKey",
+    "txtNoUsableName",
+    "txtTooManyFiles",
+    "txtPrinterNotReady",
+    "txtPrinterRetry",
+    "txtResultsSaved",
+    "txtQuitWarning",
+    "txtQuitPrompt",
+    "txtButtonKeys",
+    "txtRight"};
+static_assert(kScreenTextNames[txtQuit - 1] == "txtQuit" &&
+              kScreenTextNames[txtRight - 1] == "txtRight");
+
+// The number of a screen text's name (txtQuit is 2), or nothing.
+std::optional<int> ScreenTextNumber(std::string_view name);
+
+// How long a replacement of screen text `id` (1 to 46) may be.
+std::size_t ScreenTextWidth(int id);
 
 }  // namespace ql

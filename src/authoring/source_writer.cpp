@@ -131,10 +131,10 @@ class SourceWriter {
     }
     if (!image_.customTexts.empty()) {
       out_ += "\n[custom_texts]\n";
-      const int count = static_cast<int>(kScreenTextEntries.size());
-      for (const auto& [number, text] : NumberedEntries(image_.customTexts, 1, count)) {
-        const ScreenTextEntry& entry = kScreenTextEntries[static_cast<std::size_t>(number - 1)];
-        Key(entry.name, Quote(text.substr(0, entry.width)));
+      for (const auto& [number, text] : NumberedEntries(image_.customTexts, 1, kScreenTextCount)) {
+        // The player cuts a replacement to its entry's width.
+        Key(kScreenTextNames[static_cast<std::size_t>(number - 1)],
+            Quote(text.substr(0, ScreenTextWidth(number))));
       }
     }
     Utilities();

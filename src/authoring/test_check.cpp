@@ -230,12 +230,12 @@ class Checker {
       if (!number) {
         findings_.Warning(at, "custom text line " + std::to_string(i + 1) +
                                   " has no number; the player skips it");
-      } else if (*number < 1 || *number > static_cast<int>(kScreenTextEntries.size())) {
+      } else if (!ScreenTexts::IsEntry(*number)) {
         findings_.Error(at, "custom text line " + std::to_string(i + 1) + " names screen text " +
                                 std::to_string(*number) + "; they are numbered 1 to 46");
       } else {
-        const ScreenTextEntry& entry = kScreenTextEntries[static_cast<std::size_t>(*number - 1)];
-        Length(LineText(line), entry.width, std::string(entry.name), at);
+        Length(LineText(line), ScreenTextWidth(*number),
+               kScreenTextNames[static_cast<std::size_t>(*number - 1)], at);
       }
     }
   }

@@ -1,0 +1,94 @@
+#include "authoring/quorlin_cli.hpp"
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "authoring/quorlin_commands.hpp"
+
+namespace ql {
+
+int RunQuorlin(int argc, char** argv) {
+  CLI::App app{"quorlin: makes, checks and converts the multiple-choice tests that qlplay plays."};
+  app.name("quorlin");
+  app.require_subcommand(1);
+  app.footer(
+      "Run 'quorlin COMMAND --help' for one command, or see quorlin(1).\n\n"
+      "Examples:\n"
+      "  quorlin build MATH.toml           # writes MATH.QLT next to it\n"
+      "  quorlin check MATH.toml\n"
+      "  quorlin dump MATH.QLT > MATH.toml\n"
+      "  quorlin import-aiken BANK.txt -o MATH.toml");
+
+  const CommandStreams streams{std::cout, std::cerr};
+  std::string input;
+  std::string output;
+  int status = 0;
+
+  CLI::App* build =
+      app.add_subcommand("build", "Compile a test source (TOML) into a .QLT test file.");
+  build->add_option("SOURCE", input, "the test source, NAME.toml")->required();
+  build->add_option("-o,--output", output,
+                    "the test file to write (default: the source's name with .QLT)");
+  build->footer(
+      "A source with errors is refused: nothing is written and the exit code is 1.\n"
+      "The created date defaults to now, or to SOURCE_DATE_EPOCH when that is set.\n\n"
+      "Examples:\n"
+      "  quorlin build MATH.toml\n"
+      "  quorlin build MATH.toml -o /srv/tests/MATH.QLT\n"
+      "  SOURCE_DATE_EPOCH=0 quorlin build MATH.toml   # reproducible bytes");
+  build->callback([&] {
+    status = BuildCommand(input, output.empty() ? std::nullopt : std::optional(output), streams);
+  });
+
+  CLI::App* check =
+      app.add_subcommand("check", "Report every limit a test source or .QLT file breaks.");
+  check->add_option("FILE", input, "a test source (.toml) or a test file (.QLT)")->required();
+  check->footer(
+      "Findings are printed as FILE:LINE:COLUMN: error: ... (or warning:).\n"
+      "The exit code is 1 when there is an error, 0 otherwise.\n\n"
+      "Examples:\n"
+      "  quorlin check MATH.toml\n"
+      "  quorlin check MATH.QLT");
+  check->callback([&] { status = CheckCommand(input, streams); });
+
+  CLI::App* dump = app.add_subcommand("dump", "Print the test source of a .QLT test file.");
+  dump->add_option("FILE", input, "the test file, NAME.QLT")->required();
+  dump->footer(
+      "Building the printed source gives the same test; for a file that quorlin built,\n"
+      "the very same bytes.\n\n"
+      "Examples:\n"
+      "  quorlin dump MATH.QLT > MATH.toml\n"
+      "  quorlin dump MATH.QLT | less");
+  dump->callback([&] { status = DumpCommand(input, streams); });
+
+  CLI::App* aiken =
+      app.add_subcommand("import-aiken", "Turn an Aiken question bank into a test source.");
+  aiken->add_option("BANK", input, "the question bank, in the Aiken format (BANK.txt)")->required();
+  aiken->add_option("-o,--output", output, "the source to write (default: print it)");
+  aiken->footer(
+      "The Aiken format, as learning platforms export it:\n"
+      "  What is the capital of France?\n"
+      "  A. Berlin\n"
+      "  B. Paris\n"
+      "  ANSWER: B\n"
+      "(a blank line between questions; choices A. to F. or A) to F)).\n\n"
+      "Examples:\n"
+      "  quorlin import-aiken BANK.txt -o GEOGRAPHY.toml\n"
+      "  quorlin import-aiken BANK.txt > GEOGRAPHY.toml");
+  aiken->callback([&] {
+    status =
+        ImportAikenCommand(input, output.empty() ? std::nullopt : std::optional(output), streams);
+  });
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e);
+    return code == 0 ? 0 : 2;
+  }
+  return status;
+}
+
+}  // namespace ql

@@ -1,0 +1,149 @@
+#include "authoring/quorlin_commands.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "authoring/aiken_import.hpp"
+#include "authoring/source_writer.hpp"
+#include "authoring/test_check.hpp"
+#include "authoring/test_compiler.hpp"
+#include "authoring/test_file_image.hpp"
+#include "core/test_records.hpp"
+#include "errors/run_time_error.hpp"
+#include "platform/files.hpp"
+
+namespace ql {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<std::string> ReadWholeFile(const fs::path& path, const CommandStreams& streams) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  if (in) {
+    bytes << in.rdbuf();
+  }
+  if (!in) {
+    streams.err << "quorlin: cannot read " << path.string() << "\n";
+    return std::nullopt;
+  }
+  return std::move(bytes).str();
+}
+
+// Writes under a temporary name beside the target and renames it over the target when
+// complete: a failure leaves the old file, or none, never part of a new one.
+bool WriteWholeFile(const fs::path& path, std::string_view bytes, const CommandStreams& streams) {
+  try {
+    ReplaceFile(path.string(), bytes);
+    return true;
+  } catch (const RunTimeError& error) {
+    streams.err << "quorlin: cannot write " << path.string() << " (DOS error " << error.Code()
+                << ")\n";
+    return false;
+  }
+}
+
+// The created stamp of a source that gives none: SOURCE_DATE_EPOCH when set, so that builds
+// are reproducible, else the local time now.
+DosStamp DefaultStamp() {
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr && *epoch != '\0') {
+    char* end = nullptr;
+    const long long seconds = std::strtoll(epoch, &end, 10);
+    if (*end == '\0') {
+      return DosStampFromEpoch(seconds);
+    }
+  }
+  const std::time_t now = std::time(nullptr);
+  const std::tm* local = std::localtime(&now);
+  if (local == nullptr || local->tm_year < 80) {
+    return DosStampFromEpoch(0);
+  }
+  return {static_cast<std::uint16_t>(((local->tm_year - 80) << 9) | ((local->tm_mon + 1) << 5) |
+                                     local->tm_mday),
+          static_cast<std::uint16_t>((local->tm_hour << 11) | (local->tm_min << 5) |
+                                     (local->tm_sec / 2))};
+}
+
+bool IsTestFile(std::string_view bytes) {
+  return HasTestMagic({reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                       std::min(bytes.size(), kTestMagic.size())});
+}
+
+}  // namespace
+
+int BuildCommand(const fs::path& source, const std::optional<fs::path>& output,
+                 const CommandStreams& streams) {
+  const auto text = ReadWholeFile(source, streams);
+  if (!text) {
+    return 1;
+  }
+  Diagnostics findings;
+  const std::optional<std::string> bytes =
+      CompileTestSource(*text, source.string(), DefaultStamp(), findings);
+  streams.err << findings.Format(source.string());
+  if (!bytes) {
+    streams.err << "quorlin: " << source.string() << " not built; nothing written\n";
+    return 1;
+  }
+  const fs::path target = output ? *output : fs::path(source).replace_extension(".QLT");
+  return WriteWholeFile(target, *bytes, streams) ? 0 : 1;
+}
+
+int CheckCommand(const fs::path& file, const CommandStreams& streams) {
+  const auto bytes = ReadWholeFile(file, streams);
+  if (!bytes) {
+    return 1;
+  }
+  Diagnostics findings;
+  if (IsTestFile(*bytes)) {
+    if (const std::optional<TestImage> image = ReadTestImage(*bytes, findings)) {
+      // The blocks' sizes are the file's own, which reading it has checked.
+      CheckTestImage(*image, {}, {}, findings);
+    }
+  } else {
+    CheckTestSource(*bytes, file.string(), DefaultStamp(), findings);
+  }
+  streams.err << findings.Format(file.string());
+  return findings.HasErrors() ? 1 : 0;
+}
+
+int DumpCommand(const fs::path& testFile, const CommandStreams& streams) {
+  const auto bytes = ReadWholeFile(testFile, streams);
+  if (!bytes) {
+    return 1;
+  }
+  Diagnostics findings;
+  const std::optional<TestImage> image = ReadTestImage(*bytes, findings);
+  streams.err << findings.Format(testFile.string());
+  if (!image) {
+    return 1;
+  }
+  streams.out << WriteTestSource(*image);
+  return 0;
+}
+
+int ImportAikenCommand(const fs::path& bank, const std::optional<fs::path>& output,
+                       const CommandStreams& streams) {
+  const auto text = ReadWholeFile(bank, streams);
+  if (!text) {
+    return 1;
+  }
+  Diagnostics findings;
+  const std::string source = ImportAiken(*text, bank.stem().string(), findings);
+  streams.err << findings.Format(bank.string());
+  if (findings.HasErrors()) {
+    streams.err << "quorlin: " << bank.string() << " not imported; nothing written\n";
+    return 1;
+  }
+  if (!output) {
+    streams.out << source;
+    return 0;
+  }
+  return WriteWholeFile(*output, source, streams) ? 0 : 1;
+}
+
+}  // namespace ql

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+
+namespace ql {
+
+// The commands of the authoring tool, apart from their command line so that tests run them
+// directly. Each returns the exit code: 0 done, 1 the input had errors (reported on err).
+struct CommandStreams {
+  std::ostream& out;
+  std::ostream& err;
+};
+
+// Compiles SOURCE.toml into a test file (default: the source's name with ".QLT"). A source
+// with errors writes nothing; an existing file is only ever replaced whole.
+int BuildCommand(const std::filesystem::path& source,
+                 const std::optional<std::filesystem::path>& output, const CommandStreams& streams);
+
+// Reports every limit that a source or a test file breaks.
+int CheckCommand(const std::filesystem::path& file, const CommandStreams& streams);
+
+// Prints the source of a test file.
+int DumpCommand(const std::filesystem::path& testFile, const CommandStreams& streams);
+
+// Turns an Aiken question bank into a source, printed or written to output.
+int ImportAikenCommand(const std::filesystem::path& bank,
+                       const std::optional<std::filesystem::path>& output,
+                       const CommandStreams& streams);
+
+}  // namespace ql

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "authoring/diagnostics.hpp"
+#include "authoring/source_reader.hpp"
+
+namespace ql {
+
+// The whole of a build but the files: reads a source, checks it against every limit of the
+// test file with the compressed sizes that the writer will produce, and lays out the bytes.
+// Nothing when the source has errors (all of them in findings).
+std::optional<std::string> CompileTestSource(std::string_view text, std::string_view fileName,
+                                             DosStamp created, Diagnostics& findings);
+
+// Reads and checks a source without laying it out; the test when it has no errors.
+std::optional<TestImage> CheckTestSource(std::string_view text, std::string_view fileName,
+                                         DosStamp created, Diagnostics& findings);
+
+}  // namespace ql

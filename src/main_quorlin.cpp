@@ -1,0 +1,5 @@
+#include "authoring/quorlin_cli.hpp"
+
+int main(int argc, char** argv) {
+  return ql::RunQuorlin(argc, argv);
+}
