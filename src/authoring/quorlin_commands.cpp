@@ -11,7 +11,7 @@
 #include "authoring/source_writer.hpp"
 #include "authoring/test_check.hpp"
 #include "authoring/test_compiler.hpp"
-#include "authoring/test_file_image.hpp"
+#include "authoring/test_reader.hpp"
 #include "core/test_records.hpp"
 #include "errors/run_time_error.hpp"
 #include "platform/files.hpp"
@@ -73,6 +73,22 @@ bool IsTestFile(std::string_view bytes) {
                        std::min(bytes.size(), kTestMagic.size())});
 }
 
+// The test in a test file; nothing, with the reason in findings, when the player could not
+// read it. What the player's tables would cut short is an error too.
+std::optional<TestImage> ReadTestFile(std::string_view bytes, Diagnostics& findings) {
+  std::vector<std::string> cuts;
+  try {
+    TestImage image = ReadTestImage(bytes, &cuts);
+    for (const std::string& cut : cuts) {
+      findings.Error({}, cut);
+    }
+    return image;
+  } catch (const TestReadError& error) {
+    findings.Error({}, error.what());
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
 int BuildCommand(const fs::path& source, const std::optional<fs::path>& output,
@@ -100,9 +116,8 @@ int CheckCommand(const fs::path& file, const CommandStreams& streams) {
   }
   Diagnostics findings;
   if (IsTestFile(*bytes)) {
-    if (const std::optional<TestImage> image = ReadTestImage(*bytes, findings)) {
-      // The blocks' sizes are the file's own, which reading it has checked.
-      CheckTestImage(*image, {}, {}, findings);
+    if (const std::optional<TestImage> image = ReadTestFile(*bytes, findings)) {
+      CheckTestImage(*image, {}, findings);
     }
   } else {
     CheckTestSource(*bytes, file.string(), DefaultStamp(), findings);
@@ -117,7 +132,7 @@ int DumpCommand(const fs::path& testFile, const CommandStreams& streams) {
     return 1;
   }
   Diagnostics findings;
-  const std::optional<TestImage> image = ReadTestImage(*bytes, findings);
+  const std::optional<TestImage> image = ReadTestFile(*bytes, findings);
   streams.err << findings.Format(testFile.string());
   if (!image) {
     return 1;

@@ -64,9 +64,8 @@ std::string_view LineText(std::string_view line) {
 
 class Checker {
  public:
-  Checker(const TestImage& image, const SourceMap& map, const PackedSizeOf& packedSize,
-          Diagnostics& findings)
-      : image_(image), map_(map), packedSize_(packedSize), findings_(findings) {}
+  Checker(const TestImage& image, const SourceMap& map, Diagnostics& findings)
+      : image_(image), map_(map), findings_(findings) {}
 
   void Run() {
     Length(image_.title, kTitleLength, "the title", map_.title);
@@ -100,7 +99,8 @@ class Checker {
     }
   }
 
-  // The limits of every text block: its lines, their length, its compressed size.
+  // The limits of every text block: its lines and their length. Within them a block always
+  // compresses into the player's 5000-byte buffer (the writer asserts it).
   void Block(const BlockLines& lines, std::string_view what, const BlockPlace& place) {
     if (lines.size() > kLines) {
       findings_.Error(place.Line(kLines), std::string(what) + " has " +
@@ -113,13 +113,6 @@ class Checker {
                                            ": " +
                                            Count(lines[i].size(), "character", "characters") +
                                            "; a line holds at most 81");
-      }
-    }
-    if (packedSize_) {
-      const std::size_t size = packedSize_(lines);
-      if (size > kMaxBlockBytes) {
-        findings_.Error(place.at, std::string(what) + " takes " + std::to_string(size) +
-                                      " bytes compressed; a text takes at most 5000");
       }
     }
   }
@@ -370,15 +363,13 @@ class Checker {
 
   const TestImage& image_;
   const SourceMap& map_;
-  const PackedSizeOf& packedSize_;
   Diagnostics& findings_;
 };
 
 }  // namespace
 
-void CheckTestImage(const TestImage& image, const SourceMap& map, const PackedSizeOf& packedSize,
-                    Diagnostics& findings) {
-  Checker(image, map, packedSize, findings).Run();
+void CheckTestImage(const TestImage& image, const SourceMap& map, Diagnostics& findings) {
+  Checker(image, map, findings).Run();
 }
 
 }  // namespace ql

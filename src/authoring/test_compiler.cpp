@@ -1,6 +1,5 @@
 #include "authoring/test_compiler.hpp"
 
-#include "authoring/compress.hpp"
 #include "authoring/test_check.hpp"
 #include "authoring/test_writer.hpp"
 
@@ -12,18 +11,7 @@ std::optional<TestImage> CheckTestSource(std::string_view text, std::string_view
   if (findings.HasErrors()) {
     return std::nullopt;
   }
-  // Sizes with the table that the writer will choose for this very test. The writer refuses to
-  // choose one for an image with a field over its length; the check reports that field.
-  std::optional<NibbleTable> table;
-  try {
-    table = ChooseNibbleTable(source.image);
-  } catch (const TestWriteError&) {
-  }
-  PackedSizeOf packedSize;
-  if (table) {
-    packedSize = [&](const BlockLines& lines) { return CompressBlock(lines, *table).size(); };
-  }
-  CheckTestImage(source.image, source.map, packedSize, findings);
+  CheckTestImage(source.image, source.map, findings);
   if (findings.HasErrors()) {
     return std::nullopt;
   }

@@ -10,7 +10,7 @@
 namespace ql {
 
 // The whole of a build but the files: reads a source, checks it against every limit of the
-// test file with the compressed sizes that the writer will produce, and lays out the bytes.
+// test file, and lays out the bytes.
 // Nothing when the source has errors (all of them in findings).
 std::optional<std::string> CompileTestSource(std::string_view text, std::string_view fileName,
                                              DosStamp created, Diagnostics& findings);

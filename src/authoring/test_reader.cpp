@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "core/decompress.hpp"
 #include "core/test_records.hpp"
@@ -12,8 +13,8 @@ namespace {
 
 class ImageReader {
  public:
-  explicit ImageReader(std::string_view bytes)
-      : bytes_(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()) {}
+  ImageReader(std::string_view bytes, std::vector<std::string>* cuts)
+      : bytes_(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), cuts_(cuts) {}
 
   TestImage Read() {
     if (bytes_.size() < kHeaderSize)
@@ -50,6 +51,9 @@ class ImageReader {
     image.thresholds = Block("thresholds", h.thresholds);
 
     const int questions = std::min<int>(h.questionCount, kMaxQuestions);
+    if (h.questionCount > kMaxQuestions)
+      Cut("header: " + std::to_string(h.questionCount) + " questions, at most " +
+          std::to_string(kMaxQuestions));
     for (int n = 0; n < questions; ++n) {
       const std::string where = "question " + std::to_string(n + 1);
       const QuestionRecord r = DecodeQuestionRecord(
@@ -64,6 +68,9 @@ class ImageReader {
         q.explanation = Block(where + " explanation", r.explanation);
     }
     const int topics = std::min<int>(h.helpCount, kMaxHelpTopics);
+    if (h.helpCount > kMaxHelpTopics)
+      Cut("header: " + std::to_string(h.helpCount) + " help topics, at most " +
+          std::to_string(kMaxHelpTopics));
     for (int k = 0; k < topics; ++k) {
       const std::string where = "help topic " + std::to_string(k + 1);
       const HelpTopicRecord r = DecodeHelpTopicRecord(
@@ -90,7 +97,15 @@ class ImageReader {
     return Bytes(where, position, offset, N).template first<N>();
   }
 
+  void Cut(std::string what) const {
+    if (cuts_ != nullptr)
+      cuts_->push_back(std::move(what));
+  }
+
   BlockLines Block(const std::string& where, const TextBlockRef& ref) {
+    if (ref.length > kMaxBlockBytes)
+      Cut(where + ": block of " + std::to_string(ref.length) + " bytes, at most " +
+          std::to_string(kMaxBlockBytes));
     const auto packed =
         Bytes(where, ref.position, 0, std::min<std::size_t>(ref.length, kMaxBlockBytes));
     lines_.fill(0);
@@ -102,6 +117,7 @@ class ImageReader {
   }
 
   std::span<const std::uint8_t> bytes_;
+  std::vector<std::string>* cuts_;
   NibbleTable table_{};
   TextLinesBuffer lines_{};
   std::uint16_t lineCount_ = 0;
@@ -109,8 +125,8 @@ class ImageReader {
 
 }  // namespace
 
-TestImage ReadTestImage(std::string_view bytes) {
-  return ImageReader(bytes).Read();
+TestImage ReadTestImage(std::string_view bytes, std::vector<std::string>* cuts) {
+  return ImageReader(bytes, cuts).Read();
 }
 
 }  // namespace ql

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <stdexcept>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "authoring/test_image.hpp"
 
@@ -19,7 +21,9 @@ class TestReadError : public std::runtime_error {
 // at most 5000 bytes. Every block is read whatever the options say (the writer writes them
 // all); "more" and explanation blocks only where the record's flag is set. The nibble table
 // and the unused header bytes are kept, so writing the image gives the file's bytes again
-// for any file the writer made.
-TestImage ReadTestImage(std::string_view bytes);
+// for any file the writer made. What the player's stores cut short (counts over the tables,
+// blocks over 5000 bytes) is read as the player reads it and, with `cuts`, named there:
+// "question 3 text: block of 6000 bytes, at most 5000".
+TestImage ReadTestImage(std::string_view bytes, std::vector<std::string>* cuts = nullptr);
 
 }  // namespace ql

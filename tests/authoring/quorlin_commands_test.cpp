@@ -12,7 +12,6 @@
 #include "authoring/source_reader.hpp"
 #include "authoring/source_writer.hpp"
 #include "authoring/test_compiler.hpp"
-#include "authoring/test_file_image.hpp"
 
 namespace ql {
 namespace {
@@ -206,14 +205,20 @@ TEST_F(QuorlinCommands, CheckAndDumpOfADamagedTestFile) {
   bytes[kHeaderSize + 4] = static_cast<char>(0xFF);  // text length: far past the end
   const fs::path past = Write("PAST.QLT", bytes);
   EXPECT_EQ(Run(CheckCommand, past), 1);
-  EXPECT_THAT(err_.str(), HasSubstr("PAST.QLT: error: question 1 lies past the end of the file"));
-  // Dump still prints what the player would get, and says what is wrong.
-  EXPECT_EQ(Run(DumpCommand, past), 0);
-  EXPECT_THAT(out_.str(), HasSubstr("choices = 7"));
+  EXPECT_THAT(err_.str(), HasSubstr("PAST.QLT: error: question 1 text: past the end of the file"));
+  EXPECT_EQ(Run(DumpCommand, past), 1);
+  EXPECT_THAT(out_.str(), IsEmpty());
+
+  bytes[kHeaderSize + 4] = 0x50;  // 20560 bytes: over the player's buffer, but inside the file
+  bytes[kHeaderSize + 5] = 0x50;
+  const fs::path big = Write("BIG.QLT", bytes + std::string(0x5050, '\0'));
+  EXPECT_EQ(Run(CheckCommand, big), 1);
+  EXPECT_THAT(err_.str(),
+              HasSubstr("BIG.QLT: error: question 1 text: block of 20560 bytes, at most 5000"));
 
   const fs::path shortFile = Write("SHORT.QLT", bytes.substr(0, 100));
   EXPECT_EQ(Run(DumpCommand, shortFile), 1);
-  EXPECT_THAT(err_.str(), HasSubstr("shorter than the 248-byte header"));
+  EXPECT_THAT(err_.str(), HasSubstr("SHORT.QLT: error: header: the file holds 100 bytes"));
 }
 
 TEST_F(QuorlinCommands, ImportAikenWritesASourceThatBuilds) {

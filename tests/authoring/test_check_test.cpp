@@ -14,15 +14,6 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
-// One byte per character, as a stand-in for the compressor: enough to cross the limit.
-std::size_t CharactersOf(const BlockLines& lines) {
-  std::size_t n = 0;
-  for (const std::string& line : lines) {
-    n += line.size() + 1;
-  }
-  return n;
-}
-
 TestImage GoodImage() {
   TestImage image;
   image.title = "A good test";
@@ -33,7 +24,7 @@ TestImage GoodImage() {
 
 std::string Check(const TestImage& image, const SourceMap& map = {}) {
   Diagnostics findings;
-  CheckTestImage(image, map, CharactersOf, findings);
+  CheckTestImage(image, map, findings);
   return findings.Format("T.QLT");
 }
 
@@ -73,11 +64,6 @@ INSTANTIATE_TEST_SUITE_P(
         Limit{"LineLength",
               [](TestImage& t) { t.questions[0].text.push_back(std::string(82, 'x')); },
               "error: question 1, line 4: 82 characters; a line holds at most 81"},
-        Limit{"Packed",
-              [](TestImage& t) {
-                t.helpTopics.push_back({"Big", BlockLines(25, std::string(200, 'y'))});
-              },
-              "error: help topic 1 takes 5025 bytes compressed; a text takes at most 5000"},
         Limit{"Questions", [](TestImage& t) { t.questions.assign(251, Question(2, 1)); },
               "error: there are 251 questions; a test has at most 250"},
         Limit{"Topics",
@@ -144,7 +130,7 @@ TEST_P(TestCheckWarnings, WarnsWithoutAnError) {
   TestImage image = GoodImage();
   GetParam().breakIt(image);
   Diagnostics findings;
-  CheckTestImage(image, {}, CharactersOf, findings);
+  CheckTestImage(image, {}, findings);
   EXPECT_FALSE(findings.HasErrors()) << findings.Format("T.QLT");
   EXPECT_THAT(findings.Format("T.QLT"), HasSubstr(GetParam().finding));
 }
@@ -197,7 +183,7 @@ TEST(TestCheck, PointsAtTheSourceLine) {
       ReadTestSource("title = \"T\"\n[[questions]]\ntext = \"\"\"\nQ\nA\n" + std::string(85, 'x') +
                          "\n\"\"\"\nchoices = 2\nanswer = 3\n",
                      "t.toml", {}, findings);
-  CheckTestImage(source.image, source.map, CharactersOf, findings);
+  CheckTestImage(source.image, source.map, findings);
   EXPECT_EQ(findings.Format("t.toml"),
             "t.toml:6:1: error: question 1, line 3: 85 characters; a line holds at most 81\n"
             "t.toml:9:10: error: question 1: the answer must be one of its 2 choices (1 to 2)\n");
