@@ -482,6 +482,18 @@ TEST_F(ToolkitTest, AClickSurvivesTheFlushThatFollowsIt) {
   EXPECT_EQ(tk.ReadKeyCode(), 13);
 }
 
+TEST_F(ToolkitTest, PointerCellFollowsTheMouseEventsRead) {
+  EXPECT_FALSE(tk.PointerCell()) << "no mouse event yet";
+  display.Click(12, 7).Key('k').After(500).Click(30, 22);
+  EXPECT_EQ(tk.ReadKeyCode(), kLeftButton);
+  EXPECT_EQ(tk.PointerCell(), std::make_pair(12, 7));
+  EXPECT_EQ(tk.ReadKeyCode(), 'k');
+  EXPECT_EQ(tk.PointerCell(), std::make_pair(12, 7)) << "a key leaves it";
+  EXPECT_EQ(tk.ReadKeyCode(), kMouseDown) << "the move to the second click";
+  EXPECT_EQ(tk.PointerCell(), std::make_pair(30, 22));
+  EXPECT_EQ(tk.ReadKeyCode(), kLeftButton);
+}
+
 TEST_F(ToolkitTest, BothButtonsDownGiveNothing) {
   display.Press(MouseButton::Right).Press(MouseButton::Left).Key('x');
   EXPECT_EQ(tk.ReadKeyCode(), kRightButton);
