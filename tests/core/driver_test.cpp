@@ -164,6 +164,21 @@ TEST(ValidateTestFile, UnreadableFileIsAccessDenied) {
   }
 }
 
+TEST(ValidateTestFile, FileWithoutReadPermissionIsAccessDenied) {
+  TempDirectory dir;
+  WriteFile("SECRET.QLT", kSignature);
+  std::filesystem::permissions("SECRET.QLT", std::filesystem::perms::none);
+  if (std::ifstream("SECRET.QLT").good())
+    GTEST_SKIP() << "permissions do not apply (root)";
+  Driver d;
+  try {
+    d.Run("SECRET");
+    FAIL() << "no run-time error";
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.Code(), 5);
+  }
+}
+
 TEST(ValidateTestFile, NameOfAnyLengthIsRefusedCleanly) {
   TempDirectory dir;
   Driver d;

@@ -190,8 +190,12 @@ TEST(AskFileName, Results) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Prompt p;
+    p.rig.tk.MoveCursor(3, 7);
+    p.rig.tk.CursorOff();
+    const Cursor before = p.rig.tk.GetCursor();
     p.rig.display.Keys(c.typed).Key(c.ending);
     EXPECT_EQ(AskFileName(p.ctx, "TEST", "*.QLT", c.offerDirectory, true), c.expected);
+    EXPECT_EQ(p.rig.tk.GetCursor(), before);  // the window gave the cursor back
     EXPECT_TRUE(p.ctx.browser.allowNavigation);
     EXPECT_EQ(p.rig.tk.OpenWindows(), 0);
     EXPECT_TRUE(p.rig.display.ScriptEmpty());
