@@ -1,5 +1,6 @@
 // The player itself under a pseudo-terminal: the chooser's title screen and prompt, keys
-// reaching the line editor, and every way out leaving the terminal as it was.
+// reaching the line editor, the terminal restored and a too-small terminal refused. The
+// player's own ends (messages, exit codes) are tested in player_e2e_test.cpp.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,8 +13,7 @@ namespace {
 constexpr int kTimeoutMs = 5000;
 constexpr const char* kTitle = "* * *  CHOOSE  A  TEST  FILE  * * *";
 
-// The player started with no argument, showing the chooser. The test directory is empty of
-// test files, so nothing but the prompt can come up.
+// The player started with no argument, showing the chooser's title screen and prompt.
 class Chooser : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -21,8 +21,6 @@ class Chooser : public ::testing::Test {
                                           PtyTerminal::Options{});
     for (int waited = 0; !term_->WaitForText(kTitle, 50); waited += 50) {
       if (const auto code = term_->WaitExit(0)) {
-        if (*code == 0 && term_->Output().empty())
-          GTEST_SKIP() << "this qlplay has no chooser yet";
         FAIL() << "ended with " << *code << " before the chooser:\n" << term_->ScreenText();
       }
       if (waited > kTimeoutMs)
@@ -60,33 +58,16 @@ TEST_F(Chooser, FunctionAltAndCtrlKeysReachTheLineEditor) {
   EXPECT_TRUE(term().WaitForText("ab╗É≈", kTimeoutMs)) << term().ScreenText();
 }
 
-TEST_F(Chooser, EscEndsWithExitCodeZeroAndTheShellScreenBack) {
+TEST_F(Chooser, EscLeavesTheTerminalAsItWasFound) {
   term().Send("\x1b");
   EXPECT_EQ(term().WaitExit(kTimeoutMs), 0);
   EXPECT_FALSE(term().AltScreen());
   EXPECT_TRUE(term().CursorVisible());
 }
 
-TEST_F(Chooser, CtrlCIsTheBreakKey) {
-  term().Send("\x03");
-  // The message box first, until a key; then the message stays on the shell's screen.
-  ASSERT_TRUE(term().WaitForText("Abnormal exit: - BREAK Key pressed.", kTimeoutMs))
-      << term().ScreenText();
-  EXPECT_TRUE(term().AltScreen());
-  term().Send(" ");
-  EXPECT_EQ(term().WaitExit(kTimeoutMs), 1);
-  EXPECT_FALSE(term().AltScreen());
-  EXPECT_TRUE(term().CursorVisible());
-  EXPECT_NE(term().ScreenText().find("Abnormal exit: - BREAK Key pressed."), std::string::npos)
-      << term().ScreenText();
-}
-
 TEST(Qlplay, RefusesATooSmallTerminalWithoutTouchingIt) {
   PtyTerminal term({QL_QLPLAY_PATH}, PtyTerminal::Options{.cols = 80, .rows = 24});
-  const auto code = term.WaitExit(kTimeoutMs);
-  if (code == 0 && term.Output().empty())
-    GTEST_SKIP() << "this qlplay has no terminal yet";
-  EXPECT_EQ(code, 1);
+  EXPECT_EQ(term.WaitExit(kTimeoutMs), 1);
   EXPECT_NE(term.Output().find("qlplay: this terminal is 80x24; the player needs at least 80 "
                                "columns and 25 rows"),
             std::string::npos);
