@@ -1,0 +1,67 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/display.hpp"
+#include "platform/headless.hpp"
+#include "platform/toolkit.hpp"
+
+namespace ql::testing {
+
+// The screens a taker saw: the frame on show each time the program waited for input, in order.
+// A display in front of a headless one, so a whole run can be checked screen by screen.
+class FrameLog final : public Display {
+ public:
+  explicit FrameLog(HeadlessDisplay& inner) : inner_(inner) {}
+
+  void Present(const ScreenBuffer& screen, const Cursor& cursor) override {
+    inner_.Present(screen, cursor);
+    shown_ = screen;
+  }
+  std::optional<InputEvent> WaitEvent(int timeoutMs) override {
+    if (screens_.empty() || !(screens_.back() == shown_))
+      screens_.push_back(shown_);
+    return inner_.WaitEvent(timeoutMs);
+  }
+  void FlushInput() override { inner_.FlushInput(); }
+  bool MousePresent() const override { return inner_.MousePresent(); }
+  bool ColourFlag() const override { return inner_.ColourFlag(); }
+  void Suspend() override { inner_.Suspend(); }
+  void Resume() override { inner_.Resume(); }
+  void Restore() override { inner_.Restore(); }
+
+  // Distinct screens in the order they were waited on (a screen waited on twice in a row
+  // counts once).
+  const std::vector<ScreenBuffer>& Screens() const { return screens_; }
+
+  static std::string Row(const ScreenBuffer& screen, int row) {
+    std::string text;
+    for (int col = 1; col <= kColumns; ++col)
+      text.push_back(static_cast<char>(screen.At(col, row).ch));
+    return text;
+  }
+  static std::string Text(const ScreenBuffer& screen, int col, int row, std::size_t count) {
+    return Row(screen, row).substr(static_cast<std::size_t>(col - 1), count);
+  }
+  static std::uint8_t Attr(const ScreenBuffer& screen, int col, int row) {
+    return screen.At(col, row).attr;
+  }
+
+ private:
+  HeadlessDisplay& inner_;
+  ScreenBuffer shown_;
+  std::vector<ScreenBuffer> screens_;
+};
+
+// A toolkit whose screens are logged: scripted input, virtual time, recorded tones.
+struct LoggedRig {
+  VirtualClock clock;
+  HeadlessDisplay display{clock};
+  FrameLog log{display};
+  RecordingSpeaker speaker{clock};
+  Toolkit tk{log, clock, speaker};
+};
+
+}  // namespace ql::testing
