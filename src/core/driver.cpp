@@ -8,6 +8,7 @@
 #include "core/test_records.hpp"
 #include "errors/run_time_error.hpp"
 #include "input/prompts.hpp"
+#include "platform/colours.hpp"
 #include "platform/file_reader.hpp"
 #include "platform/files.hpp"
 #include "platform/strings.hpp"
@@ -15,7 +16,7 @@
 namespace ql {
 namespace {
 
-constexpr int kBlack = 0, kBlue = 1, kRed = 4, kYellow = 14, kWhite = 15;
+using namespace colour;
 constexpr int kDoubleLine = 2;
 constexpr std::string_view kTestExtension = ".QLT";
 constexpr std::int32_t kWarningMs = 10000;

@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "platform/colours.hpp"
+
 namespace ql {
 namespace {
 
@@ -15,7 +17,6 @@ constexpr std::uint8_t kEnd = 207, kDown = 208, kPgDn = 209, kIns = 210, kDel = 
 }  // namespace key
 
 constexpr std::size_t kMaxWidth = 255;
-constexpr int kBlack = 0, kLightGrey = 7;
 
 // The letters a prefix key can accent, in the order of the help window's columns.
 constexpr std::string_view kAccentLetters = "aAeEiIoOuUyYcCnN";
@@ -123,11 +124,11 @@ std::string AccentLine(int prefix) {
 }
 
 void ShowAccentHelp(Toolkit& tk) {
-  tk.OpenWindow(10, 9, 70, 22, kBlack, kLightGrey, 1);
+  tk.OpenWindow(10, 9, 70, 22, colour::kBlack, colour::kLightGrey, 1);
   const auto& lines = AccentHelpLines();
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (!lines[i].empty())
-      tk.PutText(12, 10 + static_cast<int>(i), kBlack, kLightGrey, lines[i]);
+      tk.PutText(12, 10 + static_cast<int>(i), colour::kBlack, colour::kLightGrey, lines[i]);
   }
   for (;;) {
     const std::uint8_t k = tk.ReadKeyCode();

@@ -1,13 +1,13 @@
 #include "input/prompts.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <limits>
 
 #include "core/run_context.hpp"
 #include "errors/run_time_error.hpp"
 #include "input/line_editor.hpp"
+#include "platform/colours.hpp"
 #include "platform/files.hpp"
 #include "platform/locked_append.hpp"
 #include "platform/self_verification.hpp"
@@ -16,7 +16,7 @@
 namespace ql {
 namespace {
 
-constexpr int kBlack = 0, kBlue = 1, kRed = 4, kLightGrey = 7, kYellow = 14, kWhite = 15;
+using namespace colour;
 constexpr int kDoubleLine = 2;
 constexpr std::uint8_t kDarkShade = 178;
 constexpr std::size_t kTitleWidth = 78;
@@ -37,10 +37,6 @@ int MsUntilTimeLimit(Toolkit& tk, std::int64_t startTicks, std::int32_t ms) {
   const std::int64_t at = (ticks * 10000 + 181) / 182;
   const std::int64_t wait = at - tk.NowMs();
   return static_cast<int>(std::clamp<std::int64_t>(wait, 0, std::numeric_limits<int>::max()));
-}
-
-bool AnyDown(const Toolkit::Buttons& b) {
-  return b.left || b.right || b.middle;
 }
 
 std::string TitleField(std::string_view title) {
@@ -81,7 +77,7 @@ void WaitKeyOrTime(Toolkit& tk, std::int32_t ms) {
   const std::int64_t startTicks = tk.TickCount();
   bool buttonDown = false;
   for (;;) {
-    buttonDown = tk.MousePresent() && AnyDown(tk.MouseButtons());
+    buttonDown = tk.MousePresent() && tk.MouseButtons().Any();
     if (buttonDown || tk.KeyWaiting())
       break;
     if (ms > 0 && ElapsedMs(startTicks, tk.TickCount()) > ms)
@@ -89,7 +85,7 @@ void WaitKeyOrTime(Toolkit& tk, std::int32_t ms) {
     tk.WaitForInput(ms > 0 ? MsUntilTimeLimit(tk, startTicks, ms) : -1);
   }
   if (buttonDown) {
-    while (AnyDown(tk.MouseButtons()))
+    while (tk.MouseButtons().Any())
       tk.WaitForInput(-1);
     tk.ClearButtonPresses();
   }

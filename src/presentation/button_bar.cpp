@@ -4,7 +4,7 @@
 
 #include "core/run_context.hpp"
 #include "core/test_file.hpp"
-#include "presentation/colours.hpp"
+#include "platform/colours.hpp"
 #include "presentation/step_keys.hpp"
 #include "presentation/text_layout.hpp"
 

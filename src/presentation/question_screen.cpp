@@ -9,7 +9,7 @@
 #include "core/test_file.hpp"
 #include "input/prompts.hpp"
 #include "presentation/button_bar.hpp"
-#include "presentation/colours.hpp"
+#include "platform/colours.hpp"
 #include "presentation/step_keys.hpp"
 #include "presentation/text_layout.hpp"
 
