@@ -77,6 +77,19 @@ TEST(PlayerE2E, UnreadableTestFileIsAccessDenied) {
             std::string::npos);
 }
 
+TEST(PlayerE2E, TooSmallTerminalIsLeftUntouched) {
+  TempDirectory dir;
+  PtyTerminal::Options options;
+  options.cols = 80;
+  options.rows = 24;
+  PtyTerminal term({QL_QLPLAY_PATH}, options);
+  EXPECT_EQ(term.WaitExit(kTimeoutMs), 1);
+  EXPECT_NE(term.Output().find("qlplay: this terminal is 80x24; the player needs at least 80 "
+                               "columns and 25 rows"),
+            std::string::npos);
+  EXPECT_EQ(term.Output().find("\x1b"), std::string::npos);
+}
+
 TEST(PlayerE2E, ACopyWithOneByteChangedShowsTheWarning) {
   TempDirectory dir;
   std::ifstream in(QL_QLPLAY_PATH, std::ios::binary);
