@@ -8,17 +8,14 @@
 #include "core/screen_texts.hpp"
 #include "core/test_format.hpp"
 #include "input/line_editor.hpp"
+#include "platform/colours.hpp"
 #include "platform/strings.hpp"
 
 namespace ql {
 
 namespace {
 
-constexpr int kBlack = 0;
-constexpr int kBlue = 1;
-constexpr int kLightGrey = 7;
-constexpr int kYellow = 14;
-constexpr int kWhite = 15;
+using namespace colour;
 
 constexpr std::uint8_t kEnter = 13;
 constexpr std::uint8_t kEsc = 27;

@@ -6,20 +6,14 @@
 #include "core/run_context.hpp"
 #include "core/scoring.hpp"
 #include "input/prompts.hpp"
+#include "platform/colours.hpp"
 #include "platform/strings.hpp"
 
 namespace ql {
 
 namespace {
 
-constexpr int kBlack = 0;
-constexpr int kGreen = 2;
-constexpr int kRed = 4;
-constexpr int kLightGrey = 7;
-constexpr int kLightGreen = 10;
-constexpr int kLightRed = 12;
-constexpr int kYellow = 14;
-constexpr int kWhite = 15;
+using namespace colour;
 
 constexpr std::uint8_t kFullBlock = 0xDB;
 constexpr int kChartBottom = 16;  // the row of the first bar and of the scale's 10

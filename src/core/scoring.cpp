@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "core/run_context.hpp"
+#include "platform/colours.hpp"
 #include "platform/files.hpp"
 #include "platform/strings.hpp"
 #include "presentation/question_screen.hpp"
@@ -11,8 +12,7 @@ namespace ql {
 
 namespace {
 
-constexpr int kBlue = 1;
-constexpr int kYellow = 14;
+using namespace colour;
 
 CorrectAnswerOf CorrectAnswers(const RunContext& ctx) {
   return [&test = ctx.test](int question) { return test.CorrectAnswer(question); };
