@@ -94,6 +94,16 @@ std::string_view ValueAfterLabel(std::string_view line, std::string_view ownLabe
   return line;
 }
 
+// The player's own wording, against which labels are recognised first.
+const ScreenTexts& OwnTexts() {
+  static const ScreenTexts texts = [] {
+    ScreenTexts t;
+    SetDefaultTexts(t);
+    return t;
+  }();
+  return texts;
+}
+
 std::string Utf8(std::string_view cp437) {
   return Cp437TextToUtf8(cp437);
 }
@@ -122,15 +132,15 @@ class RecordReader {
 
   // Reads the record whose head is at i; on success `end` is the line after its lists.
   std::optional<ResultsRow> Read(std::size_t i, std::size_t& end, std::string& reason) const {
-    const ResultTexts own;
+    const ScreenTexts& own = OwnTexts();
     ResultsRow row;
     row.line = static_cast<int>(i + 1);
-    row.title = Utf8(ValueAfterLabel(lines_[i], own.testTitle));
+    row.title = Utf8(ValueAfterLabel(lines_[i], own[txtTestTitle]));
     // A replaced label leaves the last word, which is the name unless the name has blanks.
     const std::string_view fileLine = lines_[i + 2];
-    row.fileName =
-        Utf8(fileLine.starts_with(own.filename + " ") ? fileLine.substr(own.filename.size() + 1)
-                                                      : *LastWord(fileLine));
+    row.fileName = Utf8(fileLine.starts_with(own[txtFilename] + " ")
+                            ? fileLine.substr(own[txtFilename].size() + 1)
+                            : *LastWord(fileLine));
     row.created = *TrailingDate(lines_[i + 3]);
     row.presentation = Utf8(lines_[i + 4]);
     row.answerDisplay = Utf8(lines_[i + 5]);

@@ -1,6 +1,7 @@
 #include "core/report.hpp"
 
 #include "core/results_record.hpp"
+#include "core/run_context.hpp"
 #include "platform/printer.hpp"
 #include "platform/toolkit.hpp"
 
@@ -43,7 +44,7 @@ constexpr int kHeadLines = 17;
 
 }  // namespace
 
-std::string FormatReport(const RunRecord& record, const ResultTexts& texts) {
+std::string FormatReport(const RunRecord& record, const ScreenTexts& texts) {
   ReportLayout page;
   ResultsLayout& out = page.out();
   out.Head(record, texts, HeadStyle::Report);
@@ -53,7 +54,7 @@ std::string FormatReport(const RunRecord& record, const ResultTexts& texts) {
   const int attempted = record.Attempted();
   if (wrong > 0) {
     page.KeepTogether(wrong / 10 + 1);
-    out.Line(texts.incorrectList);
+    out.Line(texts[txtIncorrectList]);
     out.Items(record.wrong, kReportWrongPerLine, WrongItem, [&] { page.CountListLine(); });
   }
   out.EndLine();
@@ -64,7 +65,7 @@ std::string FormatReport(const RunRecord& record, const ResultTexts& texts) {
     // The room needed is judged at 15 numbers a line although a line holds 19: the report
     // has always done so, and it only starts the list on a new page a little early.
     page.KeepTogether((attempted - wrong) / 15 + 1);
-    out.Line(texts.correctList);
+    out.Line(texts[txtCorrectList]);
     out.Items(record.right, kReportRightPerLine, RightItem, [&] { page.CountListLine(); });
   }
   out.EndLine();
@@ -82,10 +83,10 @@ std::string FormatReport(const RunRecord& record, const ResultTexts& texts) {
 namespace {
 
 // The window that asks for the printer; true when the taker chose to retry.
-bool AskToRetry(Toolkit& tk, const ResultTexts& texts) {
+bool AskToRetry(Toolkit& tk, const ScreenTexts& texts) {
   tk.OpenWindow(18, 14, 62, 17, kYellow, kBlue, 2);
-  tk.PutTextBetween(18, 62, 15, kYellow, kBlue, texts.printerNotReady);
-  tk.PutTextBetween(18, 62, 16, kYellow, kBlue, texts.printerRetry);
+  tk.PutTextBetween(18, 62, 15, kYellow, kBlue, texts[txtPrinterNotReady]);
+  tk.PutTextBetween(18, 62, 16, kYellow, kBlue, texts[txtPrinterRetry]);
   std::uint8_t key;
   do {
     key = tk.ReadKeyCode();
@@ -96,10 +97,18 @@ bool AskToRetry(Toolkit& tk, const ResultTexts& texts) {
 
 }  // namespace
 
-void PrintReport(Toolkit& tk, Printer& printer, const RunRecord& record, const ResultTexts& texts) {
+void PrintReport(Toolkit& tk, Printer& printer, const RunRecord& record, const ScreenTexts& texts) {
   if (!printer.IsReady() && (!AskToRetry(tk, texts) || !printer.IsReady()))
     return;
   printer.Print(FormatReport(record, texts));
+}
+
+void PrintReport(RunContext& ctx, const std::string& testName) {
+  // Without a printer the check fails every time: the window, one retry, no report.
+  RecordingPrinter absent;
+  absent.SetReady(false);
+  Printer& printer = ctx.printer != nullptr ? *ctx.printer : absent;
+  PrintReport(ctx.toolkit, printer, GatherRunRecord(ctx, testName), ctx.test.texts);
 }
 
 }  // namespace ql

@@ -1,6 +1,34 @@
 #include "core/results_record.hpp"
 
+#include "core/run_context.hpp"
+
 namespace ql {
+
+RunRecord GatherRunRecord(RunContext& ctx, const std::string& testName) {
+  LoadedTest& test = ctx.test;
+  const TestHeader& header = test.header;
+  RunRecord record;
+  record.title = header.title;
+  record.totalQuestions = test.TotalQuestions;
+  record.testName = testName;
+  record.createdDate = header.createdDate;
+  record.sequential = test.flags.sequential;
+  record.answerShown = test.flags.showAnswer;
+  record.retakeAllowed = test.flags.retake;
+  // Without custom details there is exactly one line, the name (empty when none was asked).
+  const TakerDetails& details = ctx.details;
+  const int lines = IsBitSet(header.options, TestOption::CustomDetails)
+                        ? std::clamp(details.DetailCount, 0, TakerDetails::kMaxFields)
+                        : 1;
+  record.details.assign(details.DetailValues.begin(), details.DetailValues.begin() + lines);
+  SortAnswers(record, ctx.order, ctx.QuestionsToTake,
+              [&test](int question) { return test.CorrectAnswer(question); });
+  if (IsBitSet(header.options, TestOption::ResultsTrailer)) {
+    ReadTextBlock(test, header.resultsTrailer);
+    record.trailer = test.TextLinesCopy();
+  }
+  return record;
+}
 
 void SortAnswers(RunRecord& record, const OrderList& order, int questionsToTake,
                  const CorrectAnswerOf& correctAnswerOf) {
@@ -29,19 +57,19 @@ std::string CreatedDateText(std::uint16_t dosDate) {
   return std::to_string(year) + "/" + TwoDigits(month) + "/" + TwoDigits(day);
 }
 
-std::string FormatResultsRecord(const RunRecord& record, const ResultTexts& texts) {
+std::string FormatResultsRecord(const RunRecord& record, const ScreenTexts& texts) {
   ResultsLayout out;
   out.Head(record, texts, HeadStyle::ResultsFile);
 
   if (record.Wrong() > 0) {
-    out.Line(texts.incorrectList);
+    out.Line(texts[txtIncorrectList]);
     out.Items(record.wrong, kFileWrongPerLine, WrongItem, [] {});
   }
   out.EndLine();
   out.EndLine();
 
   if (record.Wrong() < record.Attempted()) {
-    out.Line(texts.correctList);
+    out.Line(texts[txtCorrectList]);
     out.Items(record.right, kFileRightPerLine, RightItem, [] {});
   }
   out.EndLine();
@@ -76,22 +104,23 @@ std::string UpperAscii(std::string_view text) {
   return upper;
 }
 
-void ResultsLayout::Head(const RunRecord& record, const ResultTexts& texts, HeadStyle style) {
+void ResultsLayout::Head(const RunRecord& record, const ScreenTexts& texts, HeadStyle style) {
   const bool report = style == HeadStyle::Report;
-  Line(texts.testTitle + " " + record.title);
-  Line(texts.maxQuestions + " " + std::to_string(record.totalQuestions));
-  Line(texts.filename + " " + (report ? record.testName : UpperAscii(record.testName)) + ".QLT");
-  Line(texts.created + " " + CreatedDateText(record.createdDate));
-  Line(record.sequential ? texts.sequential : texts.random);
-  Line(record.answerShown ? texts.answerShown : texts.answerNotShown);
-  Line(record.retakeAllowed ? texts.retakeAllowed : texts.retakeNotAllowed);
+  Line(texts[txtTestTitle] + " " + record.title);
+  Line(texts[txtMaxQuestions] + " " + std::to_string(record.totalQuestions));
+  Line(texts[txtFilename] + " " + (report ? record.testName : UpperAscii(record.testName)) +
+       ".QLT");
+  Line(texts[txtCreated] + " " + CreatedDateText(record.createdDate));
+  Line(record.sequential ? texts[txtSequential] : texts[txtRandom]);
+  Line(record.answerShown ? texts[txtAnswerShown] : texts[txtAnswerNotShown]);
+  Line(record.retakeAllowed ? texts[txtRetakeAllowed] : texts[txtRetakeNotAllowed]);
   EndLine();
   for (const std::string& value : record.details)
     Line((report ? std::string(10, ' ') : std::string()) + value);
   EndLine();
-  Line(texts.questionsAttempted + " " + std::to_string(record.Attempted()));
-  Line(texts.incorrect + " " + std::to_string(record.Wrong()));
-  Line(texts.percentage + " " + RightAligned(record.PercentageRight(), 3) + "%");
+  Line(texts[txtQuestionsAttempted] + " " + std::to_string(record.Attempted()));
+  Line(texts[txtIncorrect] + " " + std::to_string(record.Wrong()));
+  Line(texts[txtPercentage] + " " + RightAligned(record.PercentageRight(), 3) + "%");
   EndLine();
 }
 

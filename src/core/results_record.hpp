@@ -7,32 +7,9 @@
 #include <vector>
 
 #include "core/order.hpp"
+#include "core/screen_texts.hpp"
 
 namespace ql {
-
-// The screen texts a results record and the printed report are written with.
-struct ResultTexts {
-  std::string testTitle = "Test Title :";
-  std::string maxQuestions = "Maximum Questions =";
-  std::string filename = "Filename =";
-  std::string created = "Created";
-  std::string sequential = "Sequential presentation";
-  std::string random = "Random presentation";
-  std::string answerShown = "Correct answer displayed";
-  std::string answerNotShown = "Correct answer not displayed";
-  std::string retakeAllowed = "Retake allowed";
-  std::string retakeNotAllowed = "Retake not allowed";
-  std::string questionsAttempted = "Questions attempted :";
-  std::string incorrect = "Incorrect =";
-  std::string percentage = "Percentage correct =";
-  std::string incorrectList = "Questions answered incorrectly :";
-  std::string correctList = "Questions answered correctly :";
-  std::string noUsableName = "No usable filename so results saved to \"TESTDAT.QLD\"";
-  std::string tooManyFiles =
-      "Too many test results files on disk. Results saved to \"TESTDAT.QLD\"";
-  std::string printerNotReady = "Printer not ready.";
-  std::string printerRetry = "Enter 1 to retry or 0 to quit.";
-};
 
 // What one run leaves for its results record and its printed report. Texts are
 // code-page-437 bytes.
@@ -54,6 +31,13 @@ struct RunRecord {
   int PercentageRight() const { return Percentage(static_cast<int>(right.size()), Attempted()); }
 };
 
+struct RunContext;
+
+// The record of the run in ctx: its test's header, options and trailer block (read from the
+// test file, which is still open), the taker's details and the order list. testName is the
+// test's base name as the user gave it.
+RunRecord GatherRunRecord(RunContext& ctx, const std::string& testName);
+
 // Splits entries 1 to questionsToTake into the record's wrong entries and right questions.
 void SortAnswers(RunRecord& record, const OrderList& order, int questionsToTake,
                  const CorrectAnswerOf& correctAnswerOf);
@@ -68,7 +52,7 @@ char ResultCharacter(std::uint8_t result);
 std::string CreatedDateText(std::uint16_t dosDate);
 
 // The record appended to the results file: code-page-437 lines ending in CR LF.
-std::string FormatResultsRecord(const RunRecord& record, const ResultTexts& texts);
+std::string FormatResultsRecord(const RunRecord& record, const ScreenTexts& texts);
 
 // The layout the results file and the printed report share: DOS text lines and list items.
 
@@ -115,7 +99,7 @@ class ResultsLayout {
   }
   // Lines 1 to 14: title, question count, file name, creation date, the three options, the
   // details and the score, each block followed by an empty line.
-  void Head(const RunRecord& record, const ResultTexts& texts, HeadStyle style);
+  void Head(const RunRecord& record, const ScreenTexts& texts, HeadStyle style);
 
   std::string Take() { return std::move(out_); }
 

@@ -12,6 +12,8 @@
 
 namespace ql {
 
+class Printer;
+
 // The run state of the player: the one object the subsystems share. Everything that lives
 // for a whole program run is a member here (or a member struct defined in the subsystem's own
 // header); there is no other mutable global state.
@@ -40,6 +42,9 @@ struct RunContext {
   OrderList order;
   // The taker's details, asked before the first question.
   TakerDetails details;
+  // Where the report is printed: the system's printer, a recording one in tests. None: the
+  // printer is never ready.
+  Printer* printer = nullptr;
   // Seed of the shuffle of a random-order run. Empty: the time of day seeds it; tests fix it.
   std::optional<std::uint32_t> shuffleSeed;
 };

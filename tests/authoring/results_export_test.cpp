@@ -5,7 +5,10 @@
 #include <sstream>
 #include <string>
 
+#include "core/results_file.hpp"
 #include "core/results_record.hpp"
+#include "support/results_fixtures.hpp"
+#include "support/results_test_run.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace ql {
@@ -13,13 +16,9 @@ namespace {
 
 using testing_support::ReadFile;
 
-std::string ExpectedFile(const std::string& name) {
-  return ReadFile(std::string(QL_CORE_TEST_DATA_DIR) + "/" + name);
-}
-
 // A record as the player writes it.
 std::string PlayerRecord(const std::string& taker, int wrongCount, int rightCount,
-                         const ResultTexts& texts = {}, bool withTrailer = false) {
+                         const ScreenTexts& texts = DefaultTexts(), bool withTrailer = false) {
   RunRecord r;
   r.title = "Fractions";
   r.totalQuestions = 40;
@@ -71,7 +70,7 @@ TEST(ResultsExport, ReadsEveryRecordThePlayerWrote) {
 }
 
 TEST(ResultsExport, ReplacedTextsCustomDetailsAndTrailerRead) {
-  const std::string file = ExpectedFile("replaced_texts.qld") + ExpectedFile("two_wrong.qld");
+  const std::string file = ReadTestData("replaced_texts.qld") + ReadTestData("two_wrong.qld");
   const ResultsFileContents contents = ReadResultsRecords(file);
   EXPECT_TRUE(contents.damaged.empty());
   ASSERT_EQ(contents.rows.size(), 2u);
@@ -115,7 +114,7 @@ TEST(ResultsExport, AScoreThatDoesNotAddUpIsDamaged) {
 }
 
 TEST(ResultsExport, CsvAndJson) {
-  const ResultsFileContents contents = ReadResultsRecords(ExpectedFile("replaced_texts.qld"));
+  const ResultsFileContents contents = ReadResultsRecords(ReadTestData("replaced_texts.qld"));
   EXPECT_EQ(ResultsAsCsv(contents.rows),
             "title,file,created,presentation,answer_display,retake,detail_1,detail_2,detail_3,"
             "detail_4,detail_5,attempted,incorrect,percentage,incorrect_answers,correct_answers\r\n"
@@ -135,6 +134,40 @@ TEST(ResultsExport, CsvQuotesFieldsThatNeedIt) {
   row.title = "Tens, units and \"carries\"";
   const std::string csv = ResultsAsCsv({row});
   EXPECT_NE(csv.find("\r\n\"Tens, units and \"\"carries\"\"\","), std::string::npos) << csv;
+}
+
+// Runs of one class saved by the player into one file: one test with the player's wording,
+// one whose texts are replaced.
+TEST(ResultsCommand, ReadsWhatThePlayerSavedWithAndWithoutReplacedTexts) {
+  TestImage plain = testing_support::ReplacedTextsTest();
+  plain.SetOption(TestOption::CustomTexts, false);
+  plain.SetOption(TestOption::CustomDetails, false);
+  plain.resultsFileName = "CLASS";
+  TestImage replaced = testing_support::ReplacedTextsTest();
+  replaced.resultsFileName = "CLASS";
+  {
+    testing_support::FinishedRun run(plain, "export_plain");
+    run.Details({"Al"});
+    run.Answer({1, 2, 1, 1});
+    SaveResultsFile(run.ctx, "alg");
+    testing_support::FinishedRun again(replaced, "export_replaced");
+    std::filesystem::copy_file(run.dir.path() / "CLASS.QLD", "CLASS.QLD");
+    again.Details({"Bea Ng", "4B"});
+    again.Answer({NotAnswered, 2, 3, 4});
+    SaveResultsFile(again.ctx, "alg");
+
+    std::ostringstream out, err;
+    EXPECT_EQ(ResultsCommand("CLASS.QLD", ResultsFormat::kCsv, out, err), 0) << err.str();
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(out.str(),
+              "title,file,created,presentation,answer_display,retake,detail_1,detail_2,"
+              "detail_3,detail_4,detail_5,attempted,incorrect,percentage,incorrect_answers,"
+              "correct_answers\r\n"
+              "Alg\u00E9bre,ALG.QLT,1999-12-31,Sequential presentation,Correct answer displayed,"
+              "Retake not allowed,Al,,,,,4,2,50,3(A) 4(A),1 2\r\n"
+              "Alg\u00E9bre,ALG.QLT,1999-12-31,Sequential presentation,Correct answer displayed,"
+              "Retake not allowed,Bea Ng,4B,,,,4,1,75,1(X),2 3 4\r\n");
+  }
 }
 
 TEST(ResultsCommand, DamageGoesToStderrInGnuStyleAndFailsTheExit) {

@@ -9,7 +9,7 @@
 #include "platform/headless.hpp"
 #include "platform/printer.hpp"
 #include "platform/toolkit.hpp"
-#include "results_fixtures.hpp"
+#include "support/results_fixtures.hpp"
 
 namespace ql {
 namespace {
@@ -38,28 +38,28 @@ TEST(ReportText, TwentyFiveWrongInLinesOfTenTenAndFive) {
     r.wrong.push_back({static_cast<std::uint16_t>(n),
                        static_cast<std::uint8_t>(n <= 20 ? (n - 1) % 6 + 1 : NotAnswered)});
   r.right = Range(26, 30);
-  EXPECT_EQ(FormatReport(r, ResultTexts{}), ReadTestData("report_25_wrong.txt"));
+  EXPECT_EQ(FormatReport(r, DefaultTexts()), ReadTestData("report_25_wrong.txt"));
 }
 
 TEST(ReportText, FortyRightInLinesOfNineteenNineteenAndTwo) {
   RunRecord r = MathRecord(40);
   r.details = {"Mary Ann Williamson", "Class 4B"};
   r.right = Range(1, 40);
-  EXPECT_EQ(FormatReport(r, ResultTexts{}), ReadTestData("report_40_right.txt"));
+  EXPECT_EQ(FormatReport(r, DefaultTexts()), ReadTestData("report_40_right.txt"));
 }
 
 TEST(ReportText, ATrailerThatWouldPassLine56StartsANewPage) {
   RunRecord r = MathRecord(250);
   r.right = Range(1, 250);  // the counter reaches 32
   r.trailer = TrailerOf(25);
-  EXPECT_EQ(FormatReport(r, ResultTexts{}), ReadTestData("report_trailer_new_page.txt"));
+  EXPECT_EQ(FormatReport(r, DefaultTexts()), ReadTestData("report_trailer_new_page.txt"));
 }
 
 TEST(ReportText, ATrailerThatJustFitsStaysOnThePage) {
   RunRecord r = MathRecord(250);
   r.right = Range(1, 250);
   r.trailer = TrailerOf(22);  // 22 + 32 + 2 is 56: not past the page
-  const std::string report = FormatReport(r, ResultTexts{});
+  const std::string report = FormatReport(r, DefaultTexts());
   EXPECT_EQ(FormFeeds(report), 1);
   EXPECT_TRUE(report.ends_with("Trailer line 22\r\n\x0C\r\n"));
 }
@@ -70,14 +70,14 @@ TEST(ReportText, HeadIsSeventeenLinesWhateverTheDetails) {
   r.details = {"a", "b", "c", "d", "e"};
   r.right = Range(1, 250);
   r.trailer = TrailerOf(22);
-  EXPECT_EQ(FormFeeds(FormatReport(r, ResultTexts{})), 1);
+  EXPECT_EQ(FormFeeds(FormatReport(r, DefaultTexts())), 1);
 }
 
 TEST(ReportText, ALongIncorrectListBreaksBeforeItAndWithinIt) {
   // More wrong answers than a test can have, to reach both breaks of the list.
   RunRecord r = MathRecord(600);
   r.wrong = AllWrong(580);
-  const std::string report = FormatReport(r, ResultTexts{});
+  const std::string report = FormatReport(r, DefaultTexts());
   const std::string label = "Questions answered incorrectly :";
   // 580 div 10 + 17 + 1 passes 56: the list starts on a new page ...
   EXPECT_NE(report.find("\r\n\r\n\x0C\r\n" + label), std::string::npos);
@@ -93,7 +93,7 @@ TEST(ReportText, ALongIncorrectListBreaksBeforeItAndWithinIt) {
 TEST(ReportText, FinalFormFeedEjectsTheLastPage) {
   RunRecord r = MathRecord(1);
   r.right = {1};
-  EXPECT_TRUE(FormatReport(r, ResultTexts{}).ends_with("   1\r\n\r\n\x0C\r\n"));
+  EXPECT_TRUE(FormatReport(r, DefaultTexts()).ends_with("   1\r\n\r\n\x0C\r\n"));
 }
 
 // The printer check on the headless screen.
@@ -112,9 +112,9 @@ class PrinterCheck : public testing::Test {
 };
 
 TEST_F(PrinterCheck, ReadyPrinterGetsTheReportAsOneJobWithoutAWindow) {
-  PrintReport(tk, printer, record, ResultTexts{});
+  PrintReport(tk, printer, record, DefaultTexts());
   ASSERT_EQ(printer.Jobs().size(), 1u);
-  EXPECT_EQ(printer.Jobs()[0], FormatReport(record, ResultTexts{}));
+  EXPECT_EQ(printer.Jobs()[0], FormatReport(record, DefaultTexts()));
   EXPECT_EQ(printer.ReadyChecks(), 1);
   EXPECT_EQ(display.PresentCount(), 0);
 }
@@ -122,7 +122,7 @@ TEST_F(PrinterCheck, ReadyPrinterGetsTheReportAsOneJobWithoutAWindow) {
 TEST_F(PrinterCheck, NotReadyShowsTheWindowAndWaitsForZeroOrOne) {
   printer.SetReady(false);
   display.Keys("x9");  // ignored; then the script runs out while the window waits
-  EXPECT_THROW(PrintReport(tk, printer, record, ResultTexts{}), ScriptExhausted);
+  EXPECT_THROW(PrintReport(tk, printer, record, DefaultTexts()), ScriptExhausted);
   const Cell corner = display.LastFrame().At(18, 14);
   EXPECT_EQ(corner.ch, 0xC9);  // double frame
   EXPECT_EQ(corner.attr, MakeAttr(14, 1));
@@ -139,7 +139,7 @@ TEST_F(PrinterCheck, NotReadyShowsTheWindowAndWaitsForZeroOrOne) {
 TEST_F(PrinterCheck, ZeroSkipsTheReportWithoutAskingAgain) {
   printer.SetReady(false);
   display.Keys("0");
-  PrintReport(tk, printer, record, ResultTexts{});
+  PrintReport(tk, printer, record, DefaultTexts());
   EXPECT_TRUE(printer.Jobs().empty());
   EXPECT_EQ(printer.ReadyChecks(), 1);
   EXPECT_EQ(tk.OpenWindows(), 0);
@@ -149,7 +149,7 @@ TEST_F(PrinterCheck, PrinterStillOffAfterOnePrintsNothingAndShowsNoSecondWindow)
   printer.SetReady(false);
   const ScreenBuffer before = tk.Screen();
   display.Keys("1");
-  PrintReport(tk, printer, record, ResultTexts{});
+  PrintReport(tk, printer, record, DefaultTexts());
   EXPECT_TRUE(printer.Jobs().empty());
   EXPECT_EQ(printer.ReadyChecks(), 2);  // the single retry
   EXPECT_EQ(tk.OpenWindows(), 0);
@@ -160,14 +160,14 @@ TEST_F(PrinterCheck, PrinterStillOffAfterOnePrintsNothingAndShowsNoSecondWindow)
 TEST_F(PrinterCheck, SwitchedOnBeforeOnePrints) {
   printer.ReadyAnswers({false, true});
   display.Keys("1");
-  PrintReport(tk, printer, record, ResultTexts{});
+  PrintReport(tk, printer, record, DefaultTexts());
   EXPECT_EQ(printer.Jobs().size(), 1u);
 }
 
 TEST_F(PrinterCheck, ReplacedTextsShowInTheWindow) {
   printer.SetReady(false);
-  ResultTexts texts;
-  texts.printerNotReady = "Imprimante absente.";
+  ScreenTexts texts = DefaultTexts();
+  texts[txtPrinterNotReady] = "Imprimante absente.";
   display.Keys("");
   EXPECT_THROW(PrintReport(tk, printer, record, texts), ScriptExhausted);
   EXPECT_NE(display.RowText(15).find("Imprimante absente."), std::string::npos);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "results_fixtures.hpp"
+#include "support/results_fixtures.hpp"
 
 namespace ql {
 namespace {
@@ -58,7 +58,7 @@ struct RecordCase {
 class ResultsRecordFile : public testing::TestWithParam<RecordCase> {};
 
 TEST_P(ResultsRecordFile, MatchesTheExpectedBytes) {
-  EXPECT_EQ(FormatResultsRecord(GetParam().make(), ResultTexts{}),
+  EXPECT_EQ(FormatResultsRecord(GetParam().make(), DefaultTexts()),
             ReadTestData(GetParam().expectedFile));
 }
 
@@ -113,23 +113,23 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(ResultsRecord, ReplacedTextsCustomDetailsAndTrailerInCodePage437) {
-  ResultTexts texts;
-  texts.testTitle = "Titre :";
-  texts.maxQuestions = "Questions au total =";
-  texts.filename = "Fichier =";
-  texts.created = "Cr\x82\x82 le";
-  texts.sequential = "Ordre du fichier";
-  texts.answerShown =
+  ScreenTexts texts = DefaultTexts();
+  texts[txtTestTitle] = "Titre :";
+  texts[txtMaxQuestions] = "Questions au total =";
+  texts[txtFilename] = "Fichier =";
+  texts[txtCreated] = "Cr\x82\x82 le";
+  texts[txtSequential] = "Ordre du fichier";
+  texts[txtAnswerShown] =
       "R\x82ponse montr\x82"
       "e";
-  texts.retakeAllowed = "Reprise permise";
-  texts.questionsAttempted =
+  texts[txtRetakeAllowed] = "Reprise permise";
+  texts[txtQuestionsAttempted] =
       "Questions pos\x82"
       "es :";
-  texts.incorrect = "Fausses =";
-  texts.percentage = "R\x82ussite =";
-  texts.incorrectList = "Mal r\x82pondu :";
-  texts.correctList = "Bien r\x82pondu :";
+  texts[txtIncorrect] = "Fausses =";
+  texts[txtPercentage] = "R\x82ussite =";
+  texts[txtIncorrectList] = "Mal r\x82pondu :";
+  texts[txtCorrectList] = "Bien r\x82pondu :";
 
   RunRecord r;
   r.title =
@@ -151,7 +151,7 @@ TEST(ResultsRecord, NineWrongEndTheirLineSoTwoEmptyLinesFollow) {
   for (int n : Range(1, 9))
     r.wrong.push_back({Q(n), 1});
   r.right = {10};
-  const std::string text = FormatResultsRecord(r, ResultTexts{});
+  const std::string text = FormatResultsRecord(r, DefaultTexts());
   EXPECT_NE(text.find("   9(A) \r\n\r\n\r\nQuestions answered correctly :\r\n"), std::string::npos)
       << text;
 }
@@ -159,7 +159,7 @@ TEST(ResultsRecord, NineWrongEndTheirLineSoTwoEmptyLinesFollow) {
 TEST(ResultsRecord, EighteenRightToALine) {
   RunRecord r = MathRecord();
   r.right = Range(1, 19);
-  const std::string text = FormatResultsRecord(r, ResultTexts{});
+  const std::string text = FormatResultsRecord(r, DefaultTexts());
   EXPECT_NE(text.find("\r\n   1   2   3   4   5   6   7   8   9  10  11  12  13  14  15  16  17  "
                       "18\r\n  19\r\n\r\n"),
             std::string::npos)
@@ -168,7 +168,7 @@ TEST(ResultsRecord, EighteenRightToALine) {
 
 TEST(ResultsRecord, NothingAttemptedWritesNoLists) {
   RunRecord r = MathRecord();
-  const std::string text = FormatResultsRecord(r, ResultTexts{});
+  const std::string text = FormatResultsRecord(r, DefaultTexts());
   EXPECT_TRUE(text.ends_with("Percentage correct =   0%\r\n\r\n\r\n\r\n\r\n\r\n")) << text;
 }
 

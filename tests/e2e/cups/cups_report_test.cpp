@@ -24,6 +24,7 @@
 #include "platform/headless.hpp"
 #include "platform/printer.hpp"
 #include "platform/toolkit.hpp"
+#include "support/results_fixtures.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace ql {
@@ -179,11 +180,11 @@ TEST_F(CupsScheduler, ReportArrivesOnTheDefaultDestinationWithItsFormFeeds) {
   const std::unique_ptr<Printer> printer = PrinterFor(nullptr);
   ASSERT_TRUE(printer->IsReady());
   const RunRecord record = Record();
-  PrintReport(tk, *printer, record, ResultTexts{});
+  PrintReport(tk, *printer, record, DefaultTexts());
 
   const std::vector<std::string> jobs = device_->WaitForJobs(1, std::chrono::seconds(30));
   ASSERT_EQ(jobs.size(), 1u);
-  const std::string expected = Cp437ReportToUtf8(FormatReport(record, ResultTexts{}));
+  const std::string expected = Cp437ReportToUtf8(FormatReport(record, DefaultTexts()));
   EXPECT_EQ(jobs[0], expected);
   EXPECT_EQ(std::count(jobs[0].begin(), jobs[0].end(), '\x0C'), 2);
   EXPECT_NE(jobs[0].find("Fractions \u00E9t\u00E9"), std::string::npos);
@@ -199,7 +200,7 @@ TEST_F(CupsScheduler, ARejectingOrMissingDestinationIsNotReady) {
 TEST_F(CupsScheduler, PrinterOffAndOnePressedPrintsNothing) {
   const std::unique_ptr<Printer> printer = PrinterFor("qloff");
   display.Keys("1");
-  PrintReport(tk, *printer, Record(), ResultTexts{});
+  PrintReport(tk, *printer, Record(), DefaultTexts());
   EXPECT_TRUE(display.ScriptEmpty());
   EXPECT_EQ(tk.OpenWindows(), 0);
 }

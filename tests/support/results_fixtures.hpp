@@ -18,6 +18,12 @@ inline std::string ReadTestData(const std::string& name) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+inline ScreenTexts DefaultTexts() {
+  ScreenTexts texts;
+  SetDefaultTexts(texts);
+  return texts;
+}
+
 inline constexpr std::uint16_t kMarch7th2024 = (44 << 9) | (3 << 5) | 7;
 
 // The run of the examples: Mary Ann Williamson takes the sequential test "math"; the lists

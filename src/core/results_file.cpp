@@ -1,0 +1,72 @@
+#include "core/results_file.hpp"
+
+#include "core/driver.hpp"
+#include "core/run_context.hpp"
+#include "errors/run_time_error.hpp"
+#include "input/prompts.hpp"
+#include "platform/files.hpp"
+#include "platform/locked_append.hpp"
+
+namespace ql {
+
+namespace {
+
+// The last word of the taker's name (after its last blank), its first 6 characters in upper case.
+std::string NameStem(std::string_view takerName) {
+  const std::size_t blank = takerName.rfind(' ');
+  std::string_view word = blank == std::string_view::npos ? takerName : takerName.substr(blank + 1);
+  return UpperAscii(word.substr(0, 6));
+}
+
+std::string StemName(const std::string& stem, int n) {
+  return stem + TwoDigits(n) + ".QLD";
+}
+
+}  // namespace
+
+ResultsFileChoice ChooseResultsFile(Toolkit& tk, std::string_view resultsFileName,
+                                    std::string_view takerName, const ScreenTexts& texts) {
+  const ResultsFileChoice fallback{std::string(kFallbackResultsFile), false};
+  if (!resultsFileName.empty())
+    return {BaseName(resultsFileName) + ".QLD", false};
+
+  if (takerName.empty()) {
+    ShowMessage(tk, texts[txtNoUsableName]);
+    return fallback;
+  }
+  const std::string stem = NameStem(takerName);
+  if (!IsUsableFileName(tk, StemName(stem, 0))) {
+    ShowMessage(tk, texts[txtNoUsableName]);
+    return fallback;
+  }
+  // Each name is claimed by creating it exclusively: a taker of the same name who looked at the
+  // same moment gets the next number instead of sharing the file.
+  for (int n = 0; n <= 99; ++n) {
+    const std::string name = StemName(stem, n);
+    if (!FileExists(name) && CreateExclusive(HostPath(name)))
+      return {name, true};
+  }
+  ShowMessage(tk, texts[txtTooManyFiles]);
+  return fallback;
+}
+
+void SaveResultsFile(Toolkit& tk, const RunRecord& record, std::string_view resultsFileName,
+                     std::string_view takerName, const ScreenTexts& texts) {
+  const ResultsFileChoice choice = ChooseResultsFile(tk, resultsFileName, takerName, texts);
+  const std::string path = HostPath(choice.name);
+  try {
+    AppendLocked(path, FormatResultsRecord(record, texts));
+  } catch (const RunTimeError&) {
+    // A name claimed for this record only is given back when the record never arrived.
+    if (choice.claimed)
+      RemoveIfEmpty(path);
+    throw;
+  }
+}
+
+void SaveResultsFile(RunContext& ctx, const std::string& testName) {
+  SaveResultsFile(ctx.toolkit, GatherRunRecord(ctx, testName), ctx.test.header.resultsFileName,
+                  ctx.details.TakerName(), ctx.test.texts);
+}
+
+}  // namespace ql

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/results_record.hpp"
+
+namespace ql {
+
+class Toolkit;
+
+// The name a run's results go to, relative to the current directory.
+inline constexpr std::string_view kFallbackResultsFile = "testdat.qld";
+
+// The results file name of a run: the test's fixed name, else one made from the taker's name
+// (claimed on disk at once, so no other taker can take it too), else the fallback after a
+// message. Shows the messages of the refused names and waits for a key, as the prompts do.
+struct ResultsFileChoice {
+  std::string name;
+  bool claimed = false;  // created empty for this run's record alone
+};
+ResultsFileChoice ChooseResultsFile(Toolkit& tk, std::string_view resultsFileName,
+                                    std::string_view takerName, const ScreenTexts& texts);
+
+struct RunContext;
+
+// The stage of a test run: appends the record of the run in ctx to its results file.
+void SaveResultsFile(RunContext& ctx, const std::string& testName);
+
+// Appends the run's record to its results file. Ends with the run-time error of the failing
+// file operation; the records already in the file stay as they were.
+void SaveResultsFile(Toolkit& tk, const RunRecord& record, std::string_view resultsFileName,
+                     std::string_view takerName, const ScreenTexts& texts);
+
+}  // namespace ql
