@@ -1,11 +1,11 @@
 #include "core/results_file.hpp"
 
-#include "core/driver.hpp"
 #include "core/run_context.hpp"
 #include "errors/run_time_error.hpp"
 #include "input/prompts.hpp"
 #include "platform/files.hpp"
 #include "platform/locked_append.hpp"
+#include "platform/strings.hpp"
 
 namespace ql {
 
@@ -15,7 +15,7 @@ namespace {
 std::string NameStem(std::string_view takerName) {
   const std::size_t blank = takerName.rfind(' ');
   std::string_view word = blank == std::string_view::npos ? takerName : takerName.substr(blank + 1);
-  return UpperAscii(word.substr(0, 6));
+  return UpperCase(word.substr(0, 6));
 }
 
 std::string StemName(const std::string& stem, int n) {
@@ -28,7 +28,7 @@ ResultsFileChoice ChooseResultsFile(Toolkit& tk, std::string_view resultsFileNam
                                     std::string_view takerName, const ScreenTexts& texts) {
   const ResultsFileChoice fallback{std::string(kFallbackResultsFile), false};
   if (!resultsFileName.empty())
-    return {BaseName(resultsFileName) + ".QLD", false};
+    return {SplitPath(resultsFileName).base + ".QLD", false};
 
   if (takerName.empty()) {
     ShowMessage(tk, texts[txtNoUsableName]);

@@ -1,6 +1,7 @@
 #include "core/results_record.hpp"
 
 #include "core/run_context.hpp"
+#include "platform/strings.hpp"
 
 namespace ql {
 
@@ -96,20 +97,11 @@ std::string RightItem(int question) {
   return RightAligned(question, 4);
 }
 
-std::string UpperAscii(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z')
-      c = static_cast<char>(c - 'a' + 'A');
-  return upper;
-}
-
 void ResultsLayout::Head(const RunRecord& record, const ScreenTexts& texts, HeadStyle style) {
   const bool report = style == HeadStyle::Report;
   Line(texts[txtTestTitle] + " " + record.title);
   Line(texts[txtMaxQuestions] + " " + std::to_string(record.totalQuestions));
-  Line(texts[txtFilename] + " " + (report ? record.testName : UpperAscii(record.testName)) +
-       ".QLT");
+  Line(texts[txtFilename] + " " + (report ? record.testName : UpperCase(record.testName)) + ".QLT");
   Line(texts[txtCreated] + " " + CreatedDateText(record.createdDate));
   Line(record.sequential ? texts[txtSequential] : texts[txtRandom]);
   Line(record.answerShown ? texts[txtAnswerShown] : texts[txtAnswerNotShown]);

@@ -65,9 +65,6 @@ inline constexpr int kReportRightPerLine = 19;
 // keeps the name as the user gave it and indents each detail by 10 blanks.
 enum class HeadStyle { ResultsFile, Report };
 
-// The text with the letters a to z in upper case (others stay), as DOS converted names.
-std::string UpperAscii(std::string_view text);
-
 // n right-aligned in width columns (wider when it has more digits).
 std::string RightAligned(int n, int width);
 
