@@ -139,6 +139,29 @@ TEST_F(TestRunScreens, ACommandBlockRunsInsteadOfAWindowAndTheScreenComesBack) {
   EXPECT_EQ(display.RowText(12).find("Some words"), std::string::npos);
 }
 
+TEST_F(TestRunScreens, AnEmptyExplanationOpensAnEmptyWindow) {
+  image_.questions[0].explanation = BlockLines{};
+  Load();
+  display.Key('a').Key('e');
+  EXPECT_THROW(Present(1), ScriptExhausted);  // stops in the window
+  const ScreenBuffer& f = display.LastFrame();
+  EXPECT_EQ(f.At(38, 12).ch, 201);
+  EXPECT_EQ(f.At(42, 12).ch, 187);
+  EXPECT_EQ(f.At(38, 13).ch, 200);
+  EXPECT_EQ(f.At(42, 13).ch, 188);
+}
+
+TEST_F(TestRunScreens, TheTextWindowShowsTheBlockReadLast) {
+  Load();
+  ReadTextBlock(ctx_.test, ctx_.test.header.infoText);
+  display.Key('x');
+  ShowTextWindow(ctx_, 0, 3);
+  const TextWindowRect r = TextWindowPlace(22, 2);
+  EXPECT_EQ(TextAt(r.left + 2, r.top + 1, 20), "Welcome to the test.");
+  EXPECT_EQ(AttrAt(r.left + 2, r.top + 2), MakeAttr(0, 3));
+  EXPECT_EQ(tk.OpenWindows(), 0);
+}
+
 TEST_F(TestRunScreens, AWrongAnswerQuotesTheCorrectLabelWhenTheTestSaysSo) {
   image_.SetOption(TestOption::ShowCorrectAnswer, true);
   image_.SetOption(TestOption::LetterLabels, true);
