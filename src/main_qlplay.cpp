@@ -8,6 +8,7 @@
 #include "core/driver.hpp"
 #include "errors/error_exit.hpp"
 #include "errors/run_time_error.hpp"
+#include "platform/printer.hpp"
 #include "platform/self_verification.hpp"
 #include "platform/terminal_platform.hpp"
 
@@ -26,6 +27,10 @@ int main(int argc, char** argv) {
   }
   ql::Toolkit toolkit(*platform->display, platform->clock, platform->speaker);
   ql::RunContext ctx(toolkit);
+  // The report goes to QLPLAY_PRINTER (a CUPS destination or a file), else the default
+  // CUPS destination.
+  const std::unique_ptr<ql::Printer> printer = ql::SystemPrinter();
+  ctx.printer = printer.get();
   const std::string_view argument = argc > 1 ? argv[1] : "";
 
   int exitCode = 0;

@@ -2,6 +2,7 @@
 
 #include "core/results_record.hpp"
 #include "core/run_context.hpp"
+#include "platform/colours.hpp"
 #include "platform/printer.hpp"
 #include "platform/toolkit.hpp"
 
@@ -9,8 +10,9 @@ namespace ql {
 
 namespace {
 
-constexpr int kYellow = 14;
-constexpr int kBlue = 1;
+using colour::kBlue;
+using colour::kYellow;
+constexpr int kDoubleFrame = 2;
 
 // The report's text with its page counter. The counter does not see every line: the head
 // counts as a fixed 17, and only the list lines are added to it.
@@ -84,7 +86,7 @@ namespace {
 
 // The window that asks for the printer; true when the taker chose to retry.
 bool AskToRetry(Toolkit& tk, const ScreenTexts& texts) {
-  tk.OpenWindow(18, 14, 62, 17, kYellow, kBlue, 2);
+  tk.OpenWindow(18, 14, 62, 17, kYellow, kBlue, kDoubleFrame);
   tk.PutTextBetween(18, 62, 15, kYellow, kBlue, texts[txtPrinterNotReady]);
   tk.PutTextBetween(18, 62, 16, kYellow, kBlue, texts[txtPrinterRetry]);
   std::uint8_t key;
