@@ -2,25 +2,13 @@
 
 #include <string>
 
-#include "platform/headless.hpp"
-#include "platform/toolkit.hpp"
+#include "support/headless_rig.hpp"
 
 namespace ql::testing {
 
-// A toolkit on the headless display: scripted input, virtual time, recorded tones.
-struct ScreenFixture {
-  VirtualClock clock;
-  HeadlessDisplay display{clock};
-  RecordingSpeaker speaker{clock};
-  Toolkit tk{display, clock, speaker};
-
-  // Text of cells [col, col + length) of the last presented frame.
-  std::string TextAt(int col, int row, int length) const {
-    return display.RowText(row).substr(static_cast<std::size_t>(col - 1),
-                                       static_cast<std::size_t>(length));
-  }
-  std::uint8_t AttrAt(int col, int row) const { return display.LastFrame().At(col, row).attr; }
-  // The screen as drawn so far, shown or not.
+// The headless rig, read back also from what is drawn but not yet shown: a screen that
+// returns without waiting again leaves its last drawing unpresented.
+struct ScreenFixture : HeadlessRig {
   std::string DrawnRow(int row) const {
     std::string text;
     for (int col = 1; col <= kColumns; ++col)

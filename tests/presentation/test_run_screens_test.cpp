@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -20,18 +19,11 @@ namespace {
 
 constexpr std::uint8_t kF1 = 187, kEnter = 13;
 
-// A test file written into a directory of its own, which becomes the current directory, and
-// loaded into a run context on the headless screen.
+// A test file written into a directory of its own, the current directory while the test
+// runs, and loaded into a run context on the headless screen.
 class TestRunScreens : public ::testing::Test, public testing::ScreenFixture {
  protected:
   TestRunScreens() {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("ql-presentation-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-
     image_.title = "Geography";
     image_.textColours = {15, 1};
     image_.noteColours = {0, 3};
@@ -48,12 +40,7 @@ class TestRunScreens : public ::testing::Test, public testing::ScreenFixture {
     second.correctAnswer = 2;
     image_.questions = {first, second};
   }
-  ~TestRunScreens() override {
-    CloseTest(ctx_.test);
-    std::filesystem::current_path(previous_);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
+  ~TestRunScreens() override { CloseTest(ctx_.test); }
 
   void Load() {
     std::ofstream("GEO.QLT", std::ios::binary) << WriteTestFile(image_);
@@ -65,8 +52,7 @@ class TestRunScreens : public ::testing::Test, public testing::ScreenFixture {
                            ctx_.QuitRequested);
   }
 
-  std::filesystem::path dir_;
-  std::filesystem::path previous_;
+  testing::TempDirectory dir_;
   TestImage image_;
   RunContext ctx_{tk};
 };
