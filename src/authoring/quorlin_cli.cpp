@@ -6,6 +6,7 @@
 #include <string>
 
 #include "authoring/quorlin_commands.hpp"
+#include "authoring/results_export.hpp"
 
 namespace ql {
 
@@ -80,6 +81,28 @@ int RunQuorlin(int argc, char** argv) {
   aiken->callback([&] {
     status =
         ImportAikenCommand(input, output.empty() ? std::nullopt : std::optional(output), streams);
+  });
+
+  CLI::App* results = app.add_subcommand(
+      "results", "Print the records of a results file (.QLD) for a spreadsheet or gradebook.");
+  bool asCsv = false;
+  bool asJson = false;
+  results->add_option("FILE", input, "the results file the player appends to, NAME.QLD")
+      ->required();
+  CLI::Option* csv = results->add_flag("--csv", asCsv, "CSV with a header line (the default)");
+  results->add_flag("--json", asJson, "a JSON array, one object per record")->excludes(csv);
+  results->footer(
+      "One row per record: test title, file, created date, the three option lines, the\n"
+      "details, attempted, incorrect, percentage, the incorrect answers with their letters\n"
+      "and the correct ones. Records are found by their shape, so tests that replaced the\n"
+      "player's texts read too. A damaged record is reported as FILE:LINE: error: ... and\n"
+      "the others still come out; the exit code is then 1.\n\n"
+      "Examples:\n"
+      "  quorlin results CLASS.QLD > class.csv\n"
+      "  quorlin results WILLIA00.QLD --json");
+  results->callback([&] {
+    status = ResultsCommand(input, asJson ? ResultsFormat::kJson : ResultsFormat::kCsv, streams.out,
+                            streams.err);
   });
 
   try {
