@@ -458,7 +458,7 @@ class SourceReader {
   }
 
   std::optional<int> KeyNumber(const toml::key& key, int low, int high) {
-    const std::string& s = std::string(key.str());
+    const std::string s(key.str());
     if (!s.empty() && s.size() <= 2 &&
         std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })) {
       const int n = std::stoi(s);

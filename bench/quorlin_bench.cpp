@@ -1,0 +1,68 @@
+// quorlin build of a 250-question source, the largest test a file holds: the source reader,
+// the checks and the writer in memory, and the whole command with its file.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "authoring/quorlin_commands.hpp"
+#include "authoring/test_compiler.hpp"
+
+namespace {
+
+std::string LargestSource() {
+  std::string source =
+      "title = \"Two hundred and fifty questions\"\ncreated = 2026-01-05T09:30:00\n";
+  source += "info_text = \"\"\"\nRead every question with care.\n\"\"\"\n";
+  for (int q = 1; q <= 250; ++q) {
+    const std::string n = std::to_string(q);
+    source += "\n[[questions]]\ntext = \"\"\"\nQuestion " + n + ": which of these numbers is " + n +
+              " written in words?\n\n";
+    for (char c = 'A'; c <= 'D'; ++c) {
+      source += std::string("    ") + c + ". the number " + n + " with answer " + c + " of four\n";
+    }
+    source += "\"\"\"\nchoices = 4\nanswer = \"C\"\n";
+    source += "explanation = \"\"\"\nThe answer is C, as question " + n +
+              " says; é, ½ and ° count too.\n\"\"\"\n";
+  }
+  return source;
+}
+
+void BM_CompileLargestSource(benchmark::State& state) {
+  const std::string source = LargestSource();
+  ql::Diagnostics check;
+  if (!ql::CompileTestSource(source, "BIG.toml", {}, check)) {
+    state.SkipWithError(check.Format("BIG.toml").c_str());
+    return;
+  }
+  for (auto _ : state) {
+    ql::Diagnostics findings;
+    auto bytes = ql::CompileTestSource(source, "BIG.toml", {}, findings);
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
+}
+BENCHMARK(BM_CompileLargestSource)->Unit(benchmark::kMillisecond);
+
+void BM_BuildCommand(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "quorlin_bench";
+  fs::create_directories(dir);
+  const fs::path source = dir / "BIG.toml";
+  {
+    std::ofstream out(source, std::ios::binary);
+    out << LargestSource();
+  }
+  std::ostringstream out, err;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ql::BuildCommand(source, dir / "BIG.QLT", {out, err}));
+  }
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_BuildCommand)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
