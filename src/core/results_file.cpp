@@ -18,6 +18,15 @@ std::string NameStem(std::string_view takerName) {
   return UpperCase(word.substr(0, 6));
 }
 
+// A name typed by the taker names a file in the current directory and nowhere else: one with
+// a directory separator ("../../x") is refused as an illegal file name.
+bool IsPlainName(Toolkit& tk, const std::string& name) {
+  if (name.find_first_of("/\\") == std::string::npos)
+    return true;
+  ShowMessage(tk, "Illegal file name " + name);
+  return false;
+}
+
 std::string StemName(const std::string& stem, int n) {
   return stem + TwoDigits(n) + ".QLD";
 }
@@ -35,7 +44,7 @@ ResultsFileChoice ChooseResultsFile(Toolkit& tk, std::string_view resultsFileNam
     return fallback;
   }
   const std::string stem = NameStem(takerName);
-  if (!IsUsableFileName(tk, StemName(stem, 0))) {
+  if (!IsPlainName(tk, StemName(stem, 0)) || !IsUsableFileName(tk, StemName(stem, 0))) {
     ShowMessage(tk, texts[txtNoUsableName]);
     return fallback;
   }

@@ -107,6 +107,19 @@ TEST_F(ResultsFileName, AnUnusableStemShowsBothMessages) {
   EXPECT_EQ(Entries(), std::vector<std::string>{"testdat.qld"});
 }
 
+TEST_F(ResultsFileName, ANameWithADirectoryNeverLeavesTheCurrentDirectory) {
+  fs::create_directory("sub");
+  fs::current_path("sub");
+  player.display.Keys("  ");
+  Save(RecordOf("Eve ../../x"));
+  EXPECT_TRUE(player.display.ScriptEmpty());  // "Illegal file name ...", then the fallback's
+  EXPECT_NE(player.display.RowText(19).find("No usable filename"), std::string::npos);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"testdat.qld"});
+  EXPECT_FALSE(fs::exists(dir.path().parent_path() / "00.QLD"));
+  fs::current_path("..");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"sub"});
+}
+
 TEST_F(ResultsFileName, AllHundredNamesTakenGoesToTheFallback) {
   for (int n = 0; n <= 99; ++n)
     WriteFile("AL" + TwoDigits(n) + ".QLD", "");
