@@ -24,8 +24,18 @@ std::size_t Diagnostics::ErrorCount() const {
 }
 
 std::string Diagnostics::Format(std::string_view fileName) const {
-  std::string out;
+  // In the order of the file, as a reader goes through it; findings about the whole file first.
+  std::vector<const Diagnostic*> ordered;
   for (const Diagnostic& d : findings_) {
+    ordered.push_back(&d);
+  }
+  std::stable_sort(ordered.begin(), ordered.end(), [](const Diagnostic* a, const Diagnostic* b) {
+    return a->where.line != b->where.line ? a->where.line < b->where.line
+                                          : a->where.column < b->where.column;
+  });
+  std::string out;
+  for (const Diagnostic* finding : ordered) {
+    const Diagnostic& d = *finding;
     out += fileName;
     if (d.where.line > 0) {
       out += ':' + std::to_string(d.where.line);

@@ -22,8 +22,8 @@ struct Diagnostic {
   std::string message;
 };
 
-// The findings about one file, in the order they were made, printed the way compilers print
-// theirs ("file:line:column: error: message") so editors can jump to them.
+// The findings about one file, printed the way compilers print theirs
+// ("file:line:column: error: message") so editors can jump to them, in the order of the file.
 class Diagnostics {
  public:
   void Error(SourcePosition where, std::string message);
