@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -34,6 +35,10 @@ struct GuardState {
   volatile sig_atomic_t active = 0;
   int pipeRead = -1;
   int pipeWrite = -1;
+  // While the screen is up, stderr goes to a memory file: what is written there would be lost
+  // with the alternate screen, or garble the program's. It is copied out when the screen goes.
+  int stderrBuffer = -1;
+  int stderrSaved = -1;
   bool installed = false;
 };
 
@@ -59,12 +64,31 @@ void WriteAll(int fd, const char* data, std::size_t length) {
   }
 }
 
-// Async-signal-safe: write and tcsetattr only.
+void HoldStderr() {
+  if (guard.stderrBuffer >= 0 && guard.stderrSaved >= 0)
+    dup2(guard.stderrBuffer, STDERR_FILENO);
+}
+
+void ReleaseStderr() {
+  if (guard.stderrBuffer < 0 || guard.stderrSaved < 0)
+    return;
+  dup2(guard.stderrSaved, STDERR_FILENO);
+  lseek(guard.stderrBuffer, 0, SEEK_SET);
+  char buffer[1024];
+  ssize_t n;
+  while ((n = read(guard.stderrBuffer, buffer, sizeof buffer)) > 0)
+    WriteAll(STDERR_FILENO, buffer, static_cast<std::size_t>(n));
+  [[maybe_unused]] const int truncated = ftruncate(guard.stderrBuffer, 0);
+  lseek(guard.stderrBuffer, 0, SEEK_SET);
+}
+
+// Async-signal-safe: write, tcsetattr and file-descriptor calls only.
 void RestoreTerminal() {
   if (!guard.active)
     return;
   WriteAll(guard.fd, guard.leave, guard.leaveLength);
   tcsetattr(guard.fd, TCSADRAIN, &guard.saved);
+  ReleaseStderr();
 }
 
 void SetUpTerminal() {
@@ -72,6 +96,7 @@ void SetUpTerminal() {
     return;
   tcsetattr(guard.fd, TCSADRAIN, &guard.raw);
   WriteAll(guard.fd, guard.enter, guard.enterLength);
+  HoldStderr();
 }
 
 void Notify(char code) {
@@ -170,6 +195,8 @@ TerminalGuard::TerminalGuard(int fd) {
     fcntl(f, F_SETFD, FD_CLOEXEC);
   }
   guard.fd = fd;
+  guard.stderrBuffer = memfd_create("qlplay-stderr", MFD_CLOEXEC);
+  guard.stderrSaved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
   guard.pipeRead = fds[0];
   guard.pipeWrite = fds[1];
   guard.raw = guard.saved;
@@ -198,6 +225,11 @@ TerminalGuard::~TerminalGuard() {
   close(guard.pipeRead);
   close(guard.pipeWrite);
   guard.pipeRead = guard.pipeWrite = -1;
+  for (int* f : {&guard.stderrBuffer, &guard.stderrSaved}) {
+    if (*f >= 0)
+      close(*f);
+    *f = -1;
+  }
   guard.installed = false;
 }
 

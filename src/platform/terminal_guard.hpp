@@ -19,6 +19,8 @@ int AddSignalFileRemoval(const char* path);
 // restores the terminal as found at start, runs the signal cleanups and ends the process with
 // that signal as before. A stop (TSTP) restores the terminal, and the continue sets it up
 // again. SIGINT, resizes and continues are reported through SignalFd for the event loop.
+// What the program writes to stderr while the screen is up is kept and written out when the
+// terminal is restored, so it neither garbles the screen nor vanishes with it.
 // One guard at a time: the signal handlers need fixed storage to find the terminal.
 class TerminalGuard {
  public:

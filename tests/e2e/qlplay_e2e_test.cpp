@@ -26,7 +26,7 @@ class Chooser : public ::testing::Test {
       if (waited > kTimeoutMs)
         FAIL() << "no chooser:\n" << term_->ScreenText();
     }
-    term_->Pump(300, 100);
+    term_->Pump(kTimeoutMs, 150);  // the rest of the first frame
   }
   PtyTerminal& term() { return *term_; }
 

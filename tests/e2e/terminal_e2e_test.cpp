@@ -35,6 +35,7 @@ Options Env(std::vector<std::pair<std::string, std::string>> extra, int cols = 8
 struct Probe {
   explicit Probe(const Options& options = Options{}) : term({QL_PROBE_PATH}, options) {
     EXPECT_TRUE(term.WaitForText("PROBE SCREEN", kTimeoutMs)) << term.ScreenText();
+    term.Pump(kTimeoutMs, 150);  // the rest of the first frame
   }
   // Sends bytes and waits for the probe to report the event it decoded.
   std::string Event(std::string_view bytes) {
@@ -192,6 +193,18 @@ TEST(TerminalE2E, EscEndsAndLeavesTheTerminalAsItWas) {
   EXPECT_TRUE(probe.term.CursorVisible());
   const std::string& out = probe.term.Output();
   EXPECT_NE(out.find("\x1b[?1000l"), std::string::npos);  // mouse reporting off
+}
+
+TEST(TerminalE2E, KeepsStderrWhileTheScreenIsUpAndShowsItAfterwards) {
+  Probe probe;
+  EXPECT_EQ(probe.Event("e"), "key 101");
+  probe.term.Pump(200, 100);
+  const std::string message = "probe: a message while the screen is up";
+  EXPECT_EQ(probe.term.Output().find(message), std::string::npos);
+  EXPECT_EQ(probe.term.CellAt(1, 1).text, "▓");
+  probe.term.Send("\x1b");
+  EXPECT_EQ(probe.term.WaitExit(kTimeoutMs), 0);
+  EXPECT_NE(probe.term.ScreenText().find(message), std::string::npos) << probe.term.ScreenText();
 }
 
 TEST(TerminalE2E, CtrlCIsTheBreakKey) {

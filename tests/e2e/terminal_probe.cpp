@@ -1,7 +1,7 @@
 // A small program for the end-to-end tests of the terminal backend: it shows a known screen
 // through the real terminal display and writes every input event it receives on row 12.
 // Esc ends it with exit code 0, the break key with 1; "!" crashes it on purpose, "s" hands the
-// terminal over as to a child program for a moment.
+// terminal over as to a child program for a moment, "e" writes to stderr.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -103,6 +103,10 @@ int main() {
       break;
     if (key == '!')
       std::raise(SIGSEGV);
+    if (key == 'e') {
+      std::fprintf(stderr, "probe: a message while the screen is up\n");
+      continue;
+    }
     if (key == 's') {  // a child program's turn at the terminal
       display.Suspend();
       std::printf("child running\n");
