@@ -1,0 +1,70 @@
+// The results file at the size of a school year: formatting a record of 250 questions,
+// appending it under the lock, and reading a class file of many records back.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "authoring/results_export.hpp"
+#include "core/results_record.hpp"
+#include "core/screen_texts.hpp"
+#include "platform/locked_append.hpp"
+
+namespace {
+
+ql::ScreenTexts Texts() {
+  ql::ScreenTexts texts;
+  ql::SetDefaultTexts(texts);
+  return texts;
+}
+
+ql::RunRecord FullRun() {
+  ql::RunRecord r;
+  r.title = "Fractions";
+  r.totalQuestions = 250;
+  r.testName = "math";
+  r.createdDate = (44 << 9) | (3 << 5) | 7;
+  r.details = {"Mary Ann Williamson"};
+  for (int q = 1; q <= 250; ++q)
+    if (q % 3 == 0)
+      r.wrong.push_back({static_cast<std::uint16_t>(q), static_cast<std::uint8_t>(q % 6 + 1)});
+    else
+      r.right.push_back(q);
+  return r;
+}
+
+void BM_FormatRecordOf250Questions(benchmark::State& state) {
+  const ql::ScreenTexts texts = Texts();
+  const ql::RunRecord record = FullRun();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(ql::FormatResultsRecord(record, texts));
+}
+BENCHMARK(BM_FormatRecordOf250Questions);
+
+void BM_LockedAppendOfOneRecord(benchmark::State& state) {
+  const std::string record = ql::FormatResultsRecord(FullRun(), Texts());
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("ql_results_bench_" + std::to_string(::getpid()) + ".QLD"))
+                               .string();
+  for (auto _ : state)
+    ql::AppendLocked(path, record);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * record.size()));
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_LockedAppendOfOneRecord);
+
+void BM_ReadClassFile(benchmark::State& state) {
+  const std::string record = ql::FormatResultsRecord(FullRun(), Texts());
+  std::string file;
+  for (int k = 0; k < state.range(0); ++k)
+    file += record;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(ql::ReadResultsRecords(file));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
+}
+BENCHMARK(BM_ReadClassFile)->Arg(30)->Arg(1000);
+
+}  // namespace
+
+BENCHMARK_MAIN();
