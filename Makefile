@@ -3,7 +3,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure demo test test-asan bench fuzz format clean
+.PHONY: all deps configure demo test test-asan bench fuzz fuzz-smoke format clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -35,11 +35,16 @@ fuzz:
 	@test -f $(FUZZ_BUILD)/build.ninja || CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja \
 	  -DCMAKE_BUILD_TYPE=Debug -DQL_BUILD_FUZZ=ON -DQL_SANITIZE=ON -DQL_BUILD_TESTS=OFF -DQL_BUILD_BENCH=OFF
 	cmake --build $(FUZZ_BUILD) --target fuzzers -j $(JOBS)
-	for f in $(FUZZ_BUILD)/fuzz/fuzz_*; do \
-	  name=$$(basename $$f); seeds=fuzz/corpus/$${name#fuzz_}; [ -d $$seeds ] || seeds=; \
-	  mkdir -p $(FUZZ_BUILD)/corpus/$$name; \
-	  $$f -max_total_time=$(FUZZ_SECONDS) $(FUZZ_BUILD)/corpus/$$name $$seeds || exit 1; \
+	# Absolute paths: a target may work in a scratch directory of its own.
+	for f in $(abspath $(FUZZ_BUILD))/fuzz/fuzz_*; do \
+	  name=$$(basename $$f); seeds=$(CURDIR)/fuzz/corpus/$${name#fuzz_}; [ -d $$seeds ] || seeds=; \
+	  corpus=$(abspath $(FUZZ_BUILD))/corpus/$$name; mkdir -p $$corpus; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(abspath $(FUZZ_BUILD))/ \
+	    $$corpus $$seeds || exit 1; \
 	done
+
+# The name CI and the issue use for the same short run.
+fuzz-smoke: fuzz
 
 bench: all
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)

@@ -26,7 +26,8 @@ void CheckLength(const std::string& where, const std::string& text, std::size_t 
            std::to_string(text.size()) + " characters, at most " + std::to_string(maxLength));
 }
 
-Layout RecordsOf(const TestImage& image) {
+// The fields outside the blocks that the file cannot hold.
+void CheckFields(const TestImage& image) {
   if (image.questions.size() > kMaxQuestions)
     Refuse("questions",
            std::to_string(image.questions.size()) + ", at most " + std::to_string(kMaxQuestions));
@@ -38,7 +39,12 @@ Layout RecordsOf(const TestImage& image) {
   CheckLength("results file name", image.resultsFileName, kFileNameLength);
   CheckLength("end command", image.endCommand, kEndCommandLength);
   CheckLength("follow-up program", image.followUpProgram, kFileNameLength);
+  for (std::size_t k = 0; k < image.helpTopics.size(); ++k)
+    CheckLength("help topic " + std::to_string(k + 1) + " title", image.helpTopics[k].title,
+                kTopicTitleLength);
+}
 
+Layout RecordsOf(const TestImage& image) {
   Layout layout;
   TestHeader& h = layout.header;
   h.magic = std::string(kTestMagic.substr(1));
@@ -71,11 +77,8 @@ Layout RecordsOf(const TestImage& image) {
     r.hasMore = q.more ? 1 : 0;
     r.hasExplanation = q.explanation ? 1 : 0;
   }
-  for (std::size_t k = 0; k < image.helpTopics.size(); ++k) {
-    const HelpTopicImage& topic = image.helpTopics[k];
-    CheckLength("help topic " + std::to_string(k + 1) + " title", topic.title, kTopicTitleLength);
+  for (const HelpTopicImage& topic : image.helpTopics)
     layout.helpTopics.emplace_back().title = topic.title;
-  }
   return layout;
 }
 
@@ -150,6 +153,7 @@ NibbleTable ChooseNibbleTable(const TestImage& image) {
 }
 
 std::string WriteTestFile(const TestImage& image) {
+  CheckFields(image);
   Layout layout = RecordsOf(image);
   const NibbleTable table = TableOf(image);
   layout.header.nibbleTable = table;
