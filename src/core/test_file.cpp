@@ -38,29 +38,31 @@ std::string_view SectionText(std::string_view line) {
   return StripLeading(line.substr(std::min<std::size_t>(2, line.size())));
 }
 
+// Reads count records of Size bytes from position in one exact read, and decodes each.
+template <std::size_t Size, std::size_t Capacity, class Decode, class Record>
+void ReadRecords(FileReader& file, std::int32_t position, int count, const Decode& decode,
+                 std::array<Record, Capacity>& store) {
+  if (count == 0)
+    return;
+  std::array<std::uint8_t, Size * Capacity> bytes;
+  const std::span<std::uint8_t> used(bytes.data(), Size * static_cast<std::size_t>(count));
+  SeekTo(file, position);
+  file.ReadExact(used);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i)
+    store[i] = decode(used.subspan(Size * i).template first<Size>());
+}
+
 void ReadHelpTopics(LoadedTest& test) {
   TestStores& stores = *test.stores;
   stores.helpTopics = AllocateStore<std::array<HelpTopicRecord, kMaxHelpTopics>>();
   test.HelpTopicCount = std::min<int>(test.header.helpCount, kMaxHelpTopics);
-  if (test.HelpTopicCount == 0)
-    return;
-  SeekTo(*test.file, test.header.helpPos);
-  for (int k = 0; k < test.HelpTopicCount; ++k) {
-    HelpTopicRecordBytes bytes;
-    test.file->ReadExact(bytes);
-    (*stores.helpTopics)[static_cast<std::size_t>(k)] = DecodeHelpTopicRecord(bytes);
-  }
+  ReadRecords<kHelpTopicRecordSize>(*test.file, test.header.helpPos, test.HelpTopicCount,
+                                    DecodeHelpTopicRecord, *stores.helpTopics);
 }
 
 void ReadQuestionRecords(LoadedTest& test) {
-  if (test.TotalQuestions == 0)
-    return;
-  SeekTo(*test.file, test.header.questionsPos);
-  for (int n = 0; n < test.TotalQuestions; ++n) {
-    QuestionRecordBytes bytes;
-    test.file->ReadExact(bytes);
-    test.stores->questions[static_cast<std::size_t>(n)] = DecodeQuestionRecord(bytes);
-  }
+  ReadRecords<kQuestionRecordSize>(*test.file, test.header.questionsPos, test.TotalQuestions,
+                                   DecodeQuestionRecord, test.stores->questions);
 }
 
 }  // namespace
