@@ -112,7 +112,8 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::Open() {
   if (features.cursorShape)
     leave += info.String("Se").value_or("\x1b[0 q");
   leave += features.showCursor;
-  leave += info.String("rmcup").value_or("");
+  // Without an alternate screen (the Linux console) the player's screen is cleared instead.
+  leave += info.String("rmcup").value_or("\x1b[H\x1b[2J");
   return std::unique_ptr<TerminalDisplay>(
       new TerminalDisplay(std::move(features), mouse, std::move(enter), std::move(leave)));
 }
@@ -240,18 +241,18 @@ std::optional<InputEvent> TerminalDisplay::WaitEvent(int timeoutMs) {
       continue;
     }
     if (fds[1].revents & POLLIN) {
-      bool brk = false;
+      bool brk = false, redraw = false;
       for (TerminalGuard::Notice notice : guard_.TakeNotices()) {
-        if (notice == TerminalGuard::Notice::Break)
-          brk = true;
-        // After a resize or a stop the terminal shows something else: draw it all again.
-        if (notice != TerminalGuard::Notice::Break)
-          OnResize();
+        brk = brk || notice == TerminalGuard::Notice::Break;
+        redraw = redraw || notice != TerminalGuard::Notice::Break;
       }
+      // After a resize or a stop the terminal shows something else: draw it all again.
+      if (redraw)
+        OnResize();
       if (brk)
         return InputEvent{.kind = InputEvent::Kind::Break};
     }
-    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) {
       char buffer[4096];
       const ssize_t n = read(in_, buffer, sizeof buffer);
       if (n < 0 && (errno == EINTR || errno == EAGAIN))

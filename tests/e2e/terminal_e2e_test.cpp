@@ -207,6 +207,16 @@ TEST(TerminalE2E, KeepsStderrWhileTheScreenIsUpAndShowsItAfterwards) {
   EXPECT_NE(probe.term.ScreenText().find(message), std::string::npos) << probe.term.ScreenText();
 }
 
+TEST(TerminalE2E, OnTheLinuxConsoleTheScreenIsClearedOnExit) {
+  Probe probe(Env({{"TERM", "linux"}}));
+  EXPECT_FALSE(probe.term.AltScreen());          // the console has none
+  EXPECT_EQ(probe.Event("\x1b[[A"), "key 187");  // the console's F1
+  probe.term.Send("\x1b");
+  EXPECT_EQ(probe.term.WaitExit(kTimeoutMs), 0);
+  EXPECT_EQ(probe.term.ScreenText().find("PROBE SCREEN"), std::string::npos);
+  EXPECT_TRUE(probe.term.CursorVisible());
+}
+
 TEST(TerminalE2E, CtrlCIsTheBreakKey) {
   Probe probe;
   probe.term.Send("\x03");
