@@ -8,8 +8,9 @@
 namespace ql {
 
 class Toolkit;
+struct RunContext;
 
-// The name a run's results go to, relative to the current directory.
+// Where the results go when no usable name can be made, in the current directory.
 inline constexpr std::string_view kFallbackResultsFile = "testdat.qld";
 
 // The results file name of a run: the test's fixed name, else one made from the taker's name
@@ -21,8 +22,6 @@ struct ResultsFileChoice {
 };
 ResultsFileChoice ChooseResultsFile(Toolkit& tk, std::string_view resultsFileName,
                                     std::string_view takerName, const ScreenTexts& texts);
-
-struct RunContext;
 
 // The stage of a test run: appends the record of the run in ctx to its results file.
 void SaveResultsFile(RunContext& ctx, const std::string& testName);
