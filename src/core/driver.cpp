@@ -3,6 +3,11 @@
 #include <array>
 #include <span>
 
+#include "commands/command_line.hpp"
+#include "core/report.hpp"
+#include "core/results_file.hpp"
+#include "core/results_screen.hpp"
+#include "core/scoring.hpp"
 #include "core/test_file.hpp"
 #include "core/test_format.hpp"
 #include "core/test_records.hpp"
@@ -12,6 +17,10 @@
 #include "platform/file_reader.hpp"
 #include "platform/files.hpp"
 #include "platform/strings.hpp"
+#include "presentation/button_bar.hpp"
+#include "presentation/question_screen.hpp"
+#include "presentation/start_commands.hpp"
+#include "presentation/test_information.hpp"
 
 namespace ql {
 namespace {
@@ -20,6 +29,8 @@ using namespace colour;
 constexpr int kDoubleLine = 2;
 constexpr std::string_view kTestExtension = ".QLT";
 constexpr std::int32_t kWarningMs = 10000;
+// The screen kept while the taker's details are asked.
+constexpr int kDetailsSlot = 11;
 
 void ClearToBlack(Toolkit& tk) {
   tk.SetTextColours(tk.TextAttr() & 0x0F, kBlack);
@@ -94,12 +105,46 @@ void ValidateTestFile(RunContext& ctx, std::string& name) {
 }
 
 void RunTest(RunContext& ctx, const std::string& name) {
+  Toolkit& tk = ctx.toolkit;
   LoadTest(ctx, name);
-  // The stages between loading and closing join here in their order as each is built: the
-  // follow-up program and start commands, the test frame and information screen, the
-  // taker's details and question count, the questions, retake, scoring, results, saving and
-  // printing; after closing, the end command.
+  const LoadedTest& test = ctx.test;
+  const std::uint16_t options = test.header.options;
+  RunFollowUpProgram(ctx);
+  if (IsBitSet(options, TestOption::StartCommands))
+    RunStartCommands(ctx);
+  DrawTestFrame(ctx);
+  if (IsBitSet(options, TestOption::ShowTestInfo)) {
+    ShowTestInformation(ctx);
+    RunButtonBar(ctx, ctx.QuitRequested);
+  }
+  if (!ctx.QuitRequested) {
+    tk.StoreScreenSlot(kDetailsSlot);
+    if (test.flags.RecordResults)
+      AskDetails(ctx);
+    tk.RecallScreenSlot(kDetailsSlot);
+    tk.DropScreenSlot(kDetailsSlot);
+    AskQuestionCount(ctx);
+  }
+  // Declining before the first question leaves no score, grade file or results; a quit during
+  // the questions still scores, shows, saves and prints them.
+  if (!ctx.QuitRequested) {
+    BuildOrder(ctx);
+    PresentQuestions(ctx);
+    if (!ctx.QuitRequested && test.flags.retake)
+      OfferRetake(ctx);
+    ScoreRun(ctx);
+    if (IsBitSet(options, TestOption::ShowResults))
+      ShowResultsScreen(ctx);
+    if (IsBitSet(options, TestOption::SaveResults))
+      SaveResultsFile(ctx, name);
+    if (IsBitSet(options, TestOption::PrintResults))
+      PrintReport(ctx, name);
+  }
   CloseTest(ctx.test);
+  if (!test.header.endCommand.empty()) {
+    tk.ClearScreen();
+    RunCommandLine(ctx, test.header.endCommand);
+  }
 }
 
 void ShowSelfCheckWarning(RunContext& ctx) {

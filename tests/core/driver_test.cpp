@@ -52,6 +52,13 @@ void WriteFile(const std::string& name, std::string_view bytes) {
   std::ofstream(name, std::ios::binary) << bytes;
 }
 
+// A test whose run asks nothing: it has no questions and takes all of them.
+std::string QuietTest() {
+  TestImage image;
+  image.SetOption(TestOption::AllQuestions, true);
+  return WriteTestFile(image);
+}
+
 TEST(ChooseTestFile, TitleScreenAndPrompt) {
   Driver d;
   d.rig.display.Key(kEsc);
@@ -93,7 +100,7 @@ TEST(ChooseTestFile, CancelledEnds) {
 
 TEST(ChooseTestFile, TypedNameIsValidated) {
   TempDirectory dir;
-  WriteFile("QUIZ.QLT", WriteTestFile(TestImage{}));
+  WriteFile("QUIZ.QLT", QuietTest());
   Driver d;
   d.rig.display.Keys("quiz").Key(kEnter);
   EXPECT_EQ(d.Run(""), std::nullopt);
@@ -135,7 +142,7 @@ TEST(ValidateTestFile, Messages) {
 
 TEST(ValidateTestFile, FoundWhateverTheCaseAndTheDirectory) {
   TempDirectory dir;
-  WriteFile("math.qlt", WriteTestFile(TestImage{}));
+  WriteFile("math.qlt", QuietTest());
   const std::pair<const char*, const char*> cases[] = {
       {"MATH", "MATH"},
       {"math", "math"},

@@ -10,19 +10,19 @@
 
 namespace ql::testing {
 
-// The screens a taker saw: the frame on show each time the program waited for input, in order.
-// A display in front of a headless one, so a whole run can be checked screen by screen.
+// The screens a taker saw, in order: every frame presented (the program presents before each
+// key read and wait), a frame presented twice in a row counted once. A display in front of a
+// headless one, so a whole run can be checked screen by screen.
 class FrameLog final : public Display {
  public:
   explicit FrameLog(HeadlessDisplay& inner) : inner_(inner) {}
 
   void Present(const ScreenBuffer& screen, const Cursor& cursor) override {
     inner_.Present(screen, cursor);
-    shown_ = screen;
+    if (screens_.empty() || !(screens_.back() == screen))
+      screens_.push_back(screen);
   }
   std::optional<InputEvent> WaitEvent(int timeoutMs) override {
-    if (screens_.empty() || !(screens_.back() == shown_))
-      screens_.push_back(shown_);
     return inner_.WaitEvent(timeoutMs);
   }
   void FlushInput() override { inner_.FlushInput(); }
@@ -32,8 +32,6 @@ class FrameLog final : public Display {
   void Resume() override { inner_.Resume(); }
   void Restore() override { inner_.Restore(); }
 
-  // Distinct screens in the order they were waited on (a screen waited on twice in a row
-  // counts once).
   const std::vector<ScreenBuffer>& Screens() const { return screens_; }
 
   static std::string Row(const ScreenBuffer& screen, int row) {
@@ -51,7 +49,6 @@ class FrameLog final : public Display {
 
  private:
   HeadlessDisplay& inner_;
-  ScreenBuffer shown_;
   std::vector<ScreenBuffer> screens_;
 };
 
