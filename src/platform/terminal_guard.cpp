@@ -163,9 +163,12 @@ void CopySequence(std::string_view text, char* buffer, std::size_t& length) {
 }  // namespace
 
 int AddSignalCleanup(SignalCleanup cleanup, void* data) {
+  // The data goes in before the function, so a handler never sees a slot half filled.
   for (int i = 0; i < kMaxCleanups; ++i) {
-    SignalCleanup expected = nullptr;
+    if (cleanups[i].cleanup.load() != nullptr)
+      continue;
     cleanups[i].data.store(data);
+    SignalCleanup expected = nullptr;
     if (cleanups[i].cleanup.compare_exchange_strong(expected, cleanup))
       return i;
   }

@@ -8,7 +8,8 @@ namespace ql {
 // Cleanups that must also run when a signal ends the program (the swap file, say). They run
 // inside a signal handler, so they may only make async-signal-safe calls (unlink, close ...).
 using SignalCleanup = void (*)(void* data);
-// Returns a handle for RemoveSignalCleanup, or -1 when the list is full.
+// Returns a handle for RemoveSignalCleanup, or -1 when the list (eight) is full. Register and
+// remove from the program's main thread.
 int AddSignalCleanup(SignalCleanup cleanup, void* data);
 void RemoveSignalCleanup(int handle);
 // A ready-made cleanup: removes the file at path (which must outlive the registration).
