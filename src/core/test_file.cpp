@@ -68,20 +68,20 @@ void ReadQuestionRecords(LoadedTest& test) {
 }  // namespace
 
 const QuestionRecord& LoadedTest::Question(int n) const {
+  static const QuestionRecord kEmpty{};
   if (!stores || n < 1 || n > TotalQuestions)
-    throw std::out_of_range("question number out of range");
+    return kEmpty;
   return stores->questions[static_cast<std::size_t>(n - 1)];
 }
 
 const HelpTopicRecord& LoadedTest::HelpTopic(int k) const {
+  static const HelpTopicRecord kEmpty{};
   if (!stores || !stores->helpTopics || k < 1 || k > HelpTopicCount)
-    throw std::out_of_range("help topic number out of range");
+    return kEmpty;
   return (*stores->helpTopics)[static_cast<std::size_t>(k - 1)];
 }
 
 int LoadedTest::CorrectAnswer(int n) const {
-  if (!stores || n < 1 || n > TotalQuestions)
-    return 0;
   return Question(n).correctAnswer;
 }
 

@@ -79,8 +79,10 @@ struct LoadedTest {
   ButtonBar buttonBar;
 
   bool IsOpen() const { return stores != nullptr; }
-  // Question n (1 to TotalQuestions) and help topic k (1 to HelpTopicCount); any other number
-  // is a programming error and throws std::out_of_range.
+  // Question n (1 to TotalQuestions) and help topic k (1 to HelpTopicCount). Any other
+  // number gives an empty record (no text, no choices, correct answer 0), as the zero-filled
+  // store holds past the test's records, so an order entry that names no question never
+  // reaches outside the store.
   const QuestionRecord& Question(int n) const;
   const HelpTopicRecord& HelpTopic(int k) const;
   // The correct answer of question n; 0 for a number that is not a question of the test.

@@ -266,7 +266,7 @@ TEST_F(LoadTestTest, EmptyCountsLoadNothing) {
   Load();
   EXPECT_EQ(ctx.test.TotalQuestions, 0);
   EXPECT_EQ(ctx.test.HelpTopicCount, 0);
-  EXPECT_THROW(ctx.test.Question(1), std::out_of_range);
+  EXPECT_EQ(ctx.test.Question(1), QuestionRecord{});
   EXPECT_EQ(ctx.test.CorrectAnswer(1), 0);
 }
 
@@ -345,6 +345,7 @@ TEST_F(LoadTestTest, MoreThan250QuestionsLoadsTheFirst250) {
   EXPECT_EQ(ctx.test.TotalQuestions, 250);
   EXPECT_EQ(ctx.test.CorrectAnswer(250), 1);
   EXPECT_EQ(ctx.test.CorrectAnswer(251), 0);
+  EXPECT_EQ(ctx.test.Question(0), QuestionRecord{});
   ReadTextBlock(ctx.test, ctx.test.Question(250).text);
   EXPECT_EQ(ctx.test.TextLine(1), "Question 250");
 }
@@ -360,7 +361,7 @@ TEST_F(LoadTestTest, MoreThan30HelpTopicsLoadsTheFirst30) {
   Load();
   EXPECT_EQ(ctx.test.HelpTopicCount, 30);
   EXPECT_EQ(ctx.test.HelpTopic(30).title, "Topic 30");
-  EXPECT_THROW(ctx.test.HelpTopic(31), std::out_of_range);
+  EXPECT_EQ(ctx.test.HelpTopic(31), HelpTopicRecord{});
 }
 
 TEST_F(LoadTestTest, BlockLongerThanTheBufferIsDecodedUpToTheBuffersEnd) {
