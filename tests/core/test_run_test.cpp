@@ -10,6 +10,8 @@
 #include "authoring/test_writer.hpp"
 #include "core/driver.hpp"
 #include "core/run_context.hpp"
+#include "core/scoring.hpp"
+#include "core/screen_texts.hpp"
 #include "support/frame_log.hpp"
 #include "support/scratch_dir.hpp"
 
@@ -310,6 +312,84 @@ TEST_F(TestRun, AQuitDuringTheQuestionsStillScores) {
   const std::size_t i = Find(0, Shows(5, 21, "Percentage correct = 33%"), "the results");
   EXPECT_EQ(Text(At(i), 5, 23, 13), "Incorrect = 2");
   EXPECT_EQ(Attr(At(i), 33, 16), MakeAttr(4, 0));  // three tenths: red
+}
+
+// The bundled demo test, as quorlin builds it from examples/DEMO.toml, taken with every answer
+// right in the order a fixed seed shuffles it. A taker who waits three seconds before each
+// action, so that the test's own pauses run out first.
+TEST_F(TestRun, TheBundledDemoPlaysThrough) {
+  std::filesystem::copy_file(QL_EXAMPLES_DIR "/DEMO.QLT", "DEMO.QLT");
+  ctx_.shuffleSeed = 1234;
+
+  // What the script needs to know of the test: read from it, in a run context of its own.
+  testing::LoggedRig probeRig;
+  RunContext probe{probeRig.tk};
+  LoadTest(probe, "DEMO");
+  const LoadedTest& demo = probe.test;
+  const std::uint16_t options = demo.header.options;
+  probe.QuestionsToTake = static_cast<std::int16_t>(demo.TotalQuestions);
+  probe.StartQuestion = 1;
+  probe.shuffleSeed = ctx_.shuffleSeed;
+  BuildOrder(probe);
+
+  auto& input = rig_.display;
+  const auto key = [&](std::uint8_t code) { input.After(3000).Key(code); };
+  const auto type = [&](std::string_view text) {
+    input.After(3000);
+    input.Keys(text);
+  };
+  if (IsBitSet(options, TestOption::ShowTestInfo))
+    key(kEnter);
+  if (demo.flags.RecordResults) {
+    ReadTextBlock(probe.test, demo.header.detailLabels);
+    for (int field = 1; field <= probe.test.LineCount; ++field)
+      type("Field " + std::to_string(field) + "\r");
+  }
+  if (!demo.flags.takeAll)
+    type(std::to_string(demo.TotalQuestions) + "\r");
+  const std::uint8_t labelBase = static_cast<std::uint8_t>(demo.flags.labelBase);
+  std::vector<OrderEntry> expected;
+  for (const OrderEntry& entry : probe.order.Used(probe.QuestionsToTake)) {
+    const int correct = demo.CorrectAnswer(entry.question);
+    expected.push_back({entry.question, static_cast<std::uint8_t>(correct)});
+    key(static_cast<std::uint8_t>(labelBase + correct));
+    key(static_cast<std::uint8_t>(demo.buttonBar[kContinueButton - 1].hotkey));
+  }
+  if (IsBitSet(options, TestOption::ShowResults))
+    key(' ');
+  CloseTest(probe.test);
+
+  RunTest(ctx_, "DEMO");
+  EXPECT_TRUE(input.ScriptEmpty());
+  EXPECT_FALSE(ctx_.QuitRequested);
+  // Every question once, in the shuffled order, each on its own screen and answered right.
+  for (int n = 1; n <= demo.TotalQuestions; ++n) {
+    const std::string counter = std::to_string(n) + " / " + std::to_string(demo.TotalQuestions);
+    Find(0, Shows(72, 1, counter), counter.c_str());
+    EXPECT_EQ(ctx_.order.Entry(n), expected[static_cast<std::size_t>(n - 1)]) << n;
+  }
+  if (IsBitSet(options, TestOption::ShowResults)) {
+    Find(0, Shows(5, 21, "Percentage correct = 100%"), "the results");
+  }
+  if (!demo.header.gradeFileName.empty()) {
+    EXPECT_TRUE(Exists(demo.header.gradeFileName));
+  }
+}
+
+// A test with no questions that takes all of them runs a pass of none: it scores 0 % (no
+// division by zero), band 0, and shows an empty chart.
+TEST_F(TestRun, ARunOfNoQuestionsScoresNothing) {
+  TestImage image;
+  image.gradeFileName = "EMPTY.GRD";
+  image.SetOption(TestOption::AllQuestions, true);
+  image.SetOption(TestOption::ShowResults, true);
+  rig_.display.Key(' ');
+  Run(image);
+  EXPECT_TRUE(rig_.display.ScriptEmpty());
+  EXPECT_EQ(ReadFile("EMPTY.GRD"), "0\r\n");
+  const std::size_t i = Find(0, Shows(5, 21, "Percentage correct = 0%"), "the results");
+  EXPECT_EQ(Text(At(i), 5, 22, 23), "Questions attempted : 0");
+  EXPECT_EQ(Text(At(i), 33, 16, 16), std::string(16, ' '));
 }
 
 }  // namespace
