@@ -1,43 +1,26 @@
 #include "platform/files.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "errors/run_time_error.hpp"
+#include "support/scratch_dir.hpp"
 
 namespace ql {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh directory that is the current directory while the test runs.
+// Each test in a fresh directory that is the current directory while it runs.
 class FilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    old_ = fs::current_path();
-    dir_ = fs::temp_directory_path() / ("ql_files_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
-  static std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
   static int Entries() {
     return static_cast<int>(std::distance(fs::directory_iterator("."), fs::directory_iterator()));
   }
-  fs::path old_;
-  fs::path dir_;
+  testing_support::ScratchDir dir_{"files"};
 };
 
 TEST(RunTimeCodeFromErrno, MapsHostErrorsToDosCodes) {
@@ -71,9 +54,9 @@ TEST_F(FilesTest, DosNamesMapToTheCurrentDirectoryAndMatchByCase) {
 
 TEST_F(FilesTest, ReplaceFileWritesExactlyTheBytesAndLeavesNoTemporaryFile) {
   ReplaceFile("GRADE.TXT", "7\r\n");
-  EXPECT_EQ(Read("GRADE.TXT"), "7\r\n");
+  EXPECT_EQ(testing_support::ReadFile("GRADE.TXT"), "7\r\n");
   ReplaceFile("grade.txt", "10\r\n");  // the same file, by case
-  EXPECT_EQ(Read("GRADE.TXT"), "10\r\n");
+  EXPECT_EQ(testing_support::ReadFile("GRADE.TXT"), "10\r\n");
   EXPECT_FALSE(fs::exists("grade.txt"));
   EXPECT_EQ(Entries(), 1);
 }
