@@ -38,17 +38,19 @@ std::string_view SectionText(std::string_view line) {
   return StripLeading(line.substr(std::min<std::size_t>(2, line.size())));
 }
 
-// Reads count records of Size bytes from position in one exact read, and decodes each.
+// Reads count records of Size bytes (at most what the store holds) from position in one exact
+// read, and decodes each.
 template <std::size_t Size, std::size_t Capacity, class Decode, class Record>
 void ReadRecords(FileReader& file, std::int32_t position, int count, const Decode& decode,
                  std::array<Record, Capacity>& store) {
-  if (count == 0)
+  const std::size_t held = std::min(static_cast<std::size_t>(std::max(count, 0)), Capacity);
+  if (held == 0)
     return;
   std::array<std::uint8_t, Size * Capacity> bytes;
-  const std::span<std::uint8_t> used(bytes.data(), Size * static_cast<std::size_t>(count));
+  const std::span<std::uint8_t> used(bytes.data(), Size * held);
   SeekTo(file, position);
   file.ReadExact(used);
-  for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i)
+  for (std::size_t i = 0; i < held; ++i)
     store[i] = decode(used.subspan(Size * i).template first<Size>());
 }
 
