@@ -1,0 +1,111 @@
+// Results written by the real player at a terminal: two runs of a class into one results file,
+// one test with the player's wording and one with replaced texts, the report printed to a file
+// target, and the file read back as quorlin results reads it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "authoring/results_export.hpp"
+#include "authoring/test_writer.hpp"
+#include "platform/pty_terminal.hpp"
+#include "support/headless_rig.hpp"
+#include "support/scratch_dir.hpp"
+
+namespace ql {
+namespace {
+
+// Generous: a sanitizer build checks its own large executable before the first screen.
+constexpr int kStartMs = 30000;
+constexpr int kTimeoutMs = 10000;
+
+// Two questions taken in file order; the results are saved to CLASS.QLD and printed.
+TestImage CapitalsTest(bool replacedTexts) {
+  TestImage image;
+  image.title = "Capitals";
+  image.createdDate = (44 << 9) | (3 << 5) | 7;
+  for (TestOption option :
+       {TestOption::AllQuestions, TestOption::SequentialOrder, TestOption::LetterLabels,
+        TestOption::SaveResults, TestOption::PrintResults, TestOption::ResultsTrailer,
+        TestOption::CustomDetails})
+    image.SetOption(option, true);
+  // With a fixed results file only custom details are asked.
+  image.resultsFileName = "CLASS";
+  image.detailLabels = {"Your name, please"};
+  image.resultsTrailer = {"Signed: ________"};
+  if (replacedTexts) {
+    image.SetOption(TestOption::CustomTexts, true);
+    image.customTexts = {"22 Titre :", "33 Fausses =", "35 Mal r\x82pondu :"};
+  }
+  QuestionImage first;
+  first.text = {"Which is the capital of Norway?", "", "  A. Bergen", "  B. Oslo"};
+  first.choiceCount = 2;
+  first.correctAnswer = 2;
+  QuestionImage second;
+  second.text = {"Which is the capital of Peru?", "", "  A. Lima", "  B. Cusco"};
+  second.choiceCount = 2;
+  second.correctAnswer = 1;
+  image.questions = {first, second};
+  return image;
+}
+
+// One taker at the terminal: the name, then B (right) and B (wrong).
+void TakeTest(const std::string& taker) {
+  PtyTerminal::Options options;
+  options.env.emplace_back("QLPLAY_PRINTER", "./printed.txt");
+  PtyTerminal term({QL_QLPLAY_PATH, "CAPS"}, options);
+  ASSERT_TRUE(term.WaitForText("Your name, please", kStartMs)) << term.ScreenText();
+  term.Send(taker + "\r");
+  ASSERT_TRUE(term.WaitForText("1 / 2", kTimeoutMs)) << term.ScreenText();
+  term.Send("b");
+  ASSERT_TRUE(term.WaitForText("Right!", kTimeoutMs)) << term.ScreenText();
+  term.Send("c");
+  ASSERT_TRUE(term.WaitForText("2 / 2", kTimeoutMs)) << term.ScreenText();
+  term.Send("b");
+  ASSERT_TRUE(term.WaitForText("Continue", kTimeoutMs)) << term.ScreenText();
+  term.Send("c");
+  EXPECT_EQ(term.WaitExit(kTimeoutMs), 0) << term.ScreenText();
+}
+
+TEST(ResultsE2E, AClassSavesToOneFileThatReadsBack) {
+  testing::TempDirectory dir;
+  std::ofstream("CAPS.QLT", std::ios::binary) << WriteTestFile(CapitalsTest(false));
+  TakeTest("Mary Ann Williamson");
+  std::ofstream("CAPS.QLT", std::ios::binary) << WriteTestFile(CapitalsTest(true));
+  TakeTest("Al Ng");
+
+  const std::string file = testing_support::ReadFile("CLASS.QLD");
+  EXPECT_TRUE(
+      file.starts_with("Test Title : Capitals\r\nMaximum Questions = 2\r\n"
+                       "Filename = CAPS.QLT\r\nCreated 2024/03/07\r\n"))
+      << file;
+  EXPECT_NE(file.find("\r\nTitre : Capitals\r\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("\r\nMal r\x82pondu :\r\n   2(B) \r\n"), std::string::npos) << file;
+
+  const ResultsFileContents contents = ReadResultsRecords(file);
+  EXPECT_TRUE(contents.damaged.empty());
+  ASSERT_EQ(contents.rows.size(), 2u);
+  for (const ResultsRow& row : contents.rows) {
+    EXPECT_EQ(row.title, "Capitals");
+    EXPECT_EQ(row.fileName, "CAPS.QLT");
+    EXPECT_EQ(row.attempted, 2);
+    EXPECT_EQ(row.percentage, 50);
+    ASSERT_EQ(row.incorrectAnswers.size(), 1u);
+    EXPECT_EQ(row.incorrectAnswers[0].question, 2);
+    EXPECT_EQ(row.incorrectAnswers[0].answer, 'B');
+    EXPECT_EQ(row.correctAnswers, std::vector<int>{1});
+  }
+  EXPECT_EQ(contents.rows[0].details, std::vector<std::string>{"Mary Ann Williamson"});
+  EXPECT_EQ(contents.rows[1].details, std::vector<std::string>{"Al Ng"});
+
+  // Both reports, in UTF-8, each ending with its form feed.
+  const std::string printed = testing_support::ReadFile("printed.txt");
+  EXPECT_NE(printed.find("Filename = CAPS.QLT\r\n"), std::string::npos);
+  EXPECT_NE(printed.find("          Mary Ann Williamson\r\n"), std::string::npos);
+  EXPECT_NE(printed.find("Mal r\u00E9pondu :\r\n"), std::string::npos) << printed;
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\x0C'), 2);
+  EXPECT_TRUE(printed.ends_with("Signed: ________\r\n\x0C\r\n"));
+}
+
+}  // namespace
+}  // namespace ql
