@@ -13,7 +13,15 @@ enum class MouseButton : std::uint8_t { Left, Right, Middle };
 // (characters as their code-page-437 code, extended keys as 128 + scan code); the mouse
 // arrives as cell positions and button changes, which the toolkit turns into KeyCodes.
 struct InputEvent {
-  enum class Kind : std::uint8_t { Key, MouseMove, MousePress, MouseRelease, WheelUp, WheelDown, Break };
+  enum class Kind : std::uint8_t {
+    Key,
+    MouseMove,
+    MousePress,
+    MouseRelease,
+    WheelUp,
+    WheelDown,
+    Break
+  };
   Kind kind = Kind::Key;
   std::uint8_t key = 0;  // Kind::Key
   int col = 0;           // mouse events: 1-based cell of the pointer
@@ -30,7 +38,8 @@ class Display {
   virtual void Present(const ScreenBuffer& screen, const Cursor& cursor) = 0;
   // Waits for the next event for at most timeoutMs (negative: no limit). Never spins.
   virtual std::optional<InputEvent> WaitEvent(int timeoutMs) = 0;
-  // Drops every event that has arrived but not been read.
+  // Drops every key that has arrived but not been read. Mouse events and the break key stay:
+  // the DOS keyboard buffer held keys only.
   virtual void FlushInput() = 0;
 
   virtual bool MousePresent() const = 0;

@@ -217,6 +217,11 @@ std::optional<InputEvent> TerminalDisplay::WaitEvent(int timeoutMs) {
   auto escapeTimedOut = [this] {
     return !input_.empty() && MonotonicMs() - inputSinceMs_ >= kEscapeDelayMs;
   };
+  if (!kept_.empty()) {
+    const InputEvent event = kept_.front();
+    kept_.pop_front();
+    return event;
+  }
   for (;;) {
     if (auto event = TakeDecoded(escapeTimedOut()))
       return event;
@@ -268,8 +273,21 @@ std::optional<InputEvent> TerminalDisplay::WaitEvent(int timeoutMs) {
 }
 
 void TerminalDisplay::FlushInput() {
-  input_.clear();
-  tcflush(in_, TCIFLUSH);
+  // The DOS keyboard buffer held keys only: a click or a break that arrived with them stays.
+  for (;;) {
+    pollfd fd{in_, POLLIN, 0};
+    if (poll(&fd, 1, 0) <= 0 || !(fd.revents & POLLIN))
+      break;
+    char buffer[4096];
+    const ssize_t n = read(in_, buffer, sizeof buffer);
+    if (n <= 0)
+      break;
+    input_.append(buffer, static_cast<std::size_t>(n));
+  }
+  while (auto event = TakeDecoded(false)) {
+    if (event->kind != InputEvent::Kind::Key)
+      kept_.push_back(*event);
+  }
 }
 
 void TerminalDisplay::Suspend() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +51,7 @@ class TerminalDisplay final : public Display {
   std::string leave_;
   TerminalGuard guard_;
   std::string input_;              // bytes read but not yet decoded
+  std::deque<InputEvent> kept_;    // mouse and break events that outlived a keyboard flush
   std::int64_t inputSinceMs_ = 0;  // when the undecoded bytes began to wait
   ScreenBuffer frame_;
   Cursor cursor_;

@@ -505,7 +505,8 @@ std::uint8_t Toolkit::ReadKeyCode() {
 }
 
 void Toolkit::FlushKeyboard() {
-  std::erase_if(pending_, [](const Pending& p) { return !p.kept; });
+  std::erase_if(pending_,
+                [](const Pending& p) { return !p.kept && p.event.kind == InputEvent::Kind::Key; });
   display_.FlushInput();
 }
 

@@ -482,6 +482,16 @@ TEST_F(ToolkitTest, AClickSurvivesTheFlushThatFollowsIt) {
   EXPECT_EQ(tk.ReadKeyCode(), 13);
 }
 
+TEST_F(ToolkitTest, FlushingTheKeyboardKeepsAPendingClick) {
+  // The keyboard buffer holds keys only: a press read ahead with them is still answered.
+  display.TypeAhead("ab").Press(MouseButton::Left).Release(MouseButton::Left).Key('z');
+  tk.FlushKeyboard();
+  EXPECT_FALSE(tk.KeyWaiting()) << "stops at the press";
+  tk.FlushKeyboard();
+  EXPECT_EQ(tk.ReadKeyCode(), kLeftButton);
+  EXPECT_EQ(tk.ReadKeyCode(), 'z');
+}
+
 TEST_F(ToolkitTest, PointerCellFollowsTheMouseEventsRead) {
   EXPECT_FALSE(tk.PointerCell()) << "no mouse event yet";
   display.Click(12, 7).Key('k').After(500).Click(30, 22);
