@@ -11,7 +11,7 @@
 namespace ql {
 namespace {
 
-constexpr int kTimeoutMs = 5000;
+constexpr int kTimeoutMs = 20000;  // generous: the suite also runs loaded and under sanitizers
 
 using testing::TempDirectory;
 

@@ -10,7 +10,7 @@
 namespace ql {
 namespace {
 
-constexpr int kTimeoutMs = 5000;
+constexpr int kTimeoutMs = 20000;  // generous: the suite also runs loaded and under sanitizers
 constexpr const char* kTitle = "* * *  CHOOSE  A  TEST  FILE  * * *";
 
 // The player started with no argument, showing the chooser's title screen and prompt.

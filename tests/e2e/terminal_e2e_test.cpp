@@ -12,7 +12,7 @@
 namespace ql {
 namespace {
 
-constexpr int kTimeoutMs = 5000;
+constexpr int kTimeoutMs = 20000;  // generous: the suite also runs loaded and under sanitizers
 using Options = PtyTerminal::Options;
 
 Options Env(std::vector<std::pair<std::string, std::string>> extra, int cols = 80, int rows = 25) {
