@@ -3,12 +3,15 @@
 #include <charconv>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <sstream>
 
 #include "core/order.hpp"
 #include "core/results_record.hpp"
+#include "core/test_records.hpp"
 #include "platform/cp437.hpp"
+#include "platform/files.hpp"
 
 namespace ql {
 
@@ -114,7 +117,8 @@ constexpr int kMaxDetails = 5;
 
 class RecordReader {
  public:
-  explicit RecordReader(const std::vector<std::string_view>& lines) : lines_(lines) {}
+  RecordReader(const std::vector<std::string_view>& lines, const TestTextsOf& textsOf)
+      : lines_(lines), textsOf_(textsOf) {}
 
   bool IsHead(std::size_t i) const {
     if (i + kHeadLines > lines_.size())
@@ -132,14 +136,15 @@ class RecordReader {
 
   // Reads the record whose head is at i; on success `end` is the line after its lists.
   std::optional<ResultsRow> Read(std::size_t i, std::size_t& end, std::string& reason) const {
-    const ScreenTexts& own = OwnTexts();
     ResultsRow row;
     row.line = static_cast<int>(i + 1);
-    row.title = Utf8(ValueAfterLabel(lines_[i], own[txtTestTitle]));
-    // A replaced label leaves the last word, which is the name unless the name has blanks.
     const std::string_view fileLine = lines_[i + 2];
-    row.fileName = Utf8(fileLine.starts_with(own[txtFilename] + " ")
-                            ? fileLine.substr(own[txtFilename].size() + 1)
+    const ScreenTexts* known = textsOf_ ? textsOf_(*LastWord(fileLine)) : nullptr;
+    const ScreenTexts& texts = known != nullptr ? *known : OwnTexts();
+    row.title = Utf8(ValueAfterLabel(lines_[i], texts[txtTestTitle]));
+    // A label not known leaves the last word, which is the name unless the name has blanks.
+    row.fileName = Utf8(fileLine.starts_with(texts[txtFilename] + " ")
+                            ? fileLine.substr(texts[txtFilename].size() + 1)
                             : *LastWord(fileLine));
     row.created = *TrailingDate(lines_[i + 3]);
     row.presentation = Utf8(lines_[i + 4]);
@@ -259,13 +264,14 @@ class RecordReader {
   }
 
   const std::vector<std::string_view>& lines_;
+  const TestTextsOf& textsOf_;
 };
 
 }  // namespace
 
-ResultsFileContents ReadResultsRecords(std::string_view bytes) {
+ResultsFileContents ReadResultsRecords(std::string_view bytes, const TestTextsOf& textsOf) {
   const std::vector<std::string_view> lines = SplitLines(bytes);
-  const RecordReader reader(lines);
+  const RecordReader reader(lines, textsOf);
   ResultsFileContents contents;
 
   std::size_t at = reader.NextHead(0);
@@ -382,6 +388,32 @@ std::string ResultsAsJson(const std::vector<ResultsRow>& rows) {
   return json.str();
 }
 
+std::optional<ScreenTexts> ReadTestTexts(const std::filesystem::path& testFile) {
+  std::ifstream in(testFile, std::ios::binary);
+  if (!in)
+    return std::nullopt;
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                            text.size());
+  if (bytes.size() < kHeaderSize || !HasTestMagic(bytes))
+    return std::nullopt;
+  const TestHeader header = DecodeTestHeader(bytes.first<kHeaderSize>());
+  ScreenTexts texts;
+  SetDefaultTexts(texts);
+  const TextBlockRef& block = header.customTexts;
+  if (IsBitSet(header.options, TestOption::CustomTexts) && block.position >= 0 &&
+      static_cast<std::size_t>(block.position) <= bytes.size()) {
+    const std::size_t length = std::min<std::size_t>(
+        {block.length, kMaxBlockBytes, bytes.size() - static_cast<std::size_t>(block.position)});
+    TextLinesBuffer lines{};
+    std::uint16_t lineCount = 0;
+    Decompress(lines, lineCount, bytes.subspan(static_cast<std::size_t>(block.position), length),
+               header.nibbleTable);
+    ApplyCustomTexts(texts, lines, lineCount);
+  }
+  return texts;
+}
+
 int ResultsCommand(const std::filesystem::path& resultsFile, ResultsFormat format,
                    std::ostream& out, std::ostream& err) {
   std::ifstream in(resultsFile, std::ios::binary);
@@ -390,7 +422,19 @@ int ResultsCommand(const std::filesystem::path& resultsFile, ResultsFormat forma
     return 1;
   }
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  const ResultsFileContents contents = ReadResultsRecords(bytes);
+  // The tests that wrote the records, looked for beside the results file, each read once.
+  std::map<std::string, std::optional<ScreenTexts>, std::less<>> tests;
+  const auto textsOf = [&](std::string_view testFileName) -> const ScreenTexts* {
+    if (testFileName.find_first_of("/\\") != std::string_view::npos)
+      return nullptr;
+    auto [at, added] = tests.try_emplace(std::string(testFileName));
+    if (added) {
+      const std::filesystem::path dir = resultsFile.parent_path();
+      at->second = ReadTestTexts(HostPath((dir / at->first).string()));
+    }
+    return at->second ? &*at->second : nullptr;
+  };
+  const ResultsFileContents contents = ReadResultsRecords(bytes, textsOf);
   for (const DamagedRecord& damaged : contents.damaged)
     err << resultsFile.string() << ":" << damaged.line << ": error: " << damaged.reason << "\n";
   out << (format == ResultsFormat::kJson ? ResultsAsJson(contents.rows)

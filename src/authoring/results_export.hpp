@@ -2,10 +2,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/screen_texts.hpp"
 
 namespace ql {
 
@@ -44,8 +48,16 @@ struct ResultsFileContents {
   std::vector<DamagedRecord> damaged;
 };
 
+// The screen texts of the test a record names (NAME.QLT), when they can be had: with them a
+// replaced label is cut off exactly. Nothing: the labels are recognised by their shape.
+using TestTextsOf = std::function<const ScreenTexts*(std::string_view testFileName)>;
+
 // Every record of a results file's bytes (code page 437, CR LF or LF line ends).
-ResultsFileContents ReadResultsRecords(std::string_view bytes);
+ResultsFileContents ReadResultsRecords(std::string_view bytes, const TestTextsOf& textsOf = {});
+
+// The screen texts of a test file (its replacements applied); nothing when it is missing or
+// not a test file.
+std::optional<ScreenTexts> ReadTestTexts(const std::filesystem::path& testFile);
 
 // Rows as CSV (RFC 4180, a header line first) or as a JSON array.
 std::string ResultsAsCsv(const std::vector<ResultsRow>& rows);

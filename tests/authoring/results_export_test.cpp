@@ -170,6 +170,25 @@ TEST(ResultsCommand, ReadsWhatThePlayerSavedWithAndWithoutReplacedTexts) {
   }
 }
 
+TEST(ResultsCommand, TheTestBesideTheFileGivesItsLabelsExactly) {
+  TestImage image = testing_support::ReplacedTextsTest();
+  image.customTexts = {"22Titre du test", "24Fichier"};  // labels of no telling shape
+  testing_support::FinishedRun run(image, "export_labels");
+  run.Details({"Al", "4B"});
+  run.Answer({1, 2, 3, 4});
+  SaveResultsFile(run.ctx, "alg");
+  const auto titleRead = [] {
+    std::ostringstream out, err;
+    EXPECT_EQ(ResultsCommand("AL00.QLD", ResultsFormat::kJson, out, err), 0) << err.str();
+    const std::string json = out.str();
+    const std::size_t at = json.find("\"title\": ");
+    return json.substr(at + 10, json.find("\", \"file\"") - at - 10);
+  };
+  EXPECT_EQ(titleRead(), "Alg\u00E9bre");
+  std::filesystem::remove("ALG.QLT");
+  EXPECT_EQ(titleRead(), "Titre du test Alg\u00E9bre");  // without it: the whole line
+}
+
 TEST(ResultsCommand, DamageGoesToStderrInGnuStyleAndFailsTheExit) {
   testing_support::ScratchDir dir("results_command");
   testing_support::WriteFile("CLASS.QLD", "stray line\r\n" + PlayerRecord("Al", 0, 1));
