@@ -48,8 +48,11 @@ CleanupSlot cleanups[kMaxCleanups];
 constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
                                  SIGABRT, SIGBUS, SIGFPE,  SIGILL};
 constexpr int kNoticeSignals[] = {SIGINT, SIGWINCH, SIGCONT};
-constexpr int kHandled[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,  SIGABRT, SIGBUS,
-                            SIGFPE,  SIGILL, SIGINT,  SIGWINCH, SIGCONT, SIGTSTP};
+// A write past the file-size limit or into a closed pipe must fail with an error code, which
+// ends the run through the exit handler, instead of killing the player with the screen up.
+constexpr int kIgnoredSignals[] = {SIGXFSZ, SIGPIPE};
+constexpr int kHandled[] = {SIGTERM, SIGHUP, SIGQUIT,  SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,
+                            SIGILL,  SIGINT, SIGWINCH, SIGCONT, SIGTSTP, SIGXFSZ, SIGPIPE};
 struct sigaction previous[std::size(kHandled)];
 
 void WriteAll(int fd, const char* data, std::size_t length) {
@@ -218,6 +221,8 @@ TerminalGuard::TerminalGuard(int fd) {
   for (int sig : kNoticeSignals)
     Install(sig, OnNotice);
   Install(SIGTSTP, OnStop);
+  for (int sig : kIgnoredSignals)
+    signal(sig, SIG_IGN);
   guard.installed = true;
 }
 

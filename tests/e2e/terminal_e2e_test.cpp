@@ -207,6 +207,15 @@ TEST(TerminalE2E, KeepsStderrWhileTheScreenIsUpAndShowsItAfterwards) {
   EXPECT_NE(probe.term.ScreenText().find(message), std::string::npos) << probe.term.ScreenText();
 }
 
+TEST(TerminalE2E, FileSizeAndPipeSignalsDoNotEndThePlayer) {
+  Probe probe;
+  EXPECT_EQ(probe.Event("x"), "key 120");
+  probe.term.Send("\x1b");
+  EXPECT_EQ(probe.term.WaitExit(kTimeoutMs), 0);
+  EXPECT_NE(probe.term.ScreenText().find("probe: still running"), std::string::npos)
+      << probe.term.ScreenText();
+}
+
 TEST(TerminalE2E, OnTheLinuxConsoleTheScreenIsClearedOnExit) {
   Probe probe(Env({{"TERM", "linux"}}));
   EXPECT_FALSE(probe.term.AltScreen());          // the console has none

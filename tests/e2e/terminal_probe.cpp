@@ -103,6 +103,12 @@ int main() {
       break;
     if (key == '!')
       std::raise(SIGSEGV);
+    if (key == 'x') {  // a write past the size limit and one into a closed pipe
+      std::raise(SIGXFSZ);
+      std::raise(SIGPIPE);
+      std::fprintf(stderr, "probe: still running\n");
+      continue;
+    }
     if (key == 'e') {
       std::fprintf(stderr, "probe: a message while the screen is up\n");
       continue;
