@@ -1,6 +1,8 @@
 #include "core/driver.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -171,19 +173,40 @@ TEST(ValidateTestFile, UnreadableFileIsAccessDenied) {
   }
 }
 
+// The run-time error code a validation ends with, or -1.
+int ValidationErrorCode(const std::string& name) {
+  Driver d;
+  try {
+    d.Run(name);
+  } catch (const RunTimeError& error) {
+    return error.Code();
+  }
+  return -1;
+}
+
 TEST(ValidateTestFile, FileWithoutReadPermissionIsAccessDenied) {
   TempDirectory dir;
   WriteFile("SECRET.QLT", kSignature);
   std::filesystem::permissions("SECRET.QLT", std::filesystem::perms::none);
-  if (std::ifstream("SECRET.QLT").good())
-    GTEST_SKIP() << "permissions do not apply (root)";
-  Driver d;
-  try {
-    d.Run("SECRET");
-    FAIL() << "no run-time error";
-  } catch (const RunTimeError& error) {
-    EXPECT_EQ(error.Code(), 5);
+  if (geteuid() != 0) {
+    EXPECT_EQ(ValidationErrorCode("SECRET"), 5);
+    return;
   }
+  // Root reads every file: ask as an ordinary user, in a child process of its own.
+  std::filesystem::permissions(".", std::filesystem::perms::owner_all |
+                                        std::filesystem::perms::group_exec |
+                                        std::filesystem::perms::others_exec);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0)
+      _exit(100);
+    _exit(ValidationErrorCode("SECRET") & 0xFF);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 5);
 }
 
 TEST(ValidateTestFile, NameOfAnyLengthIsRefusedCleanly) {
