@@ -9,6 +9,7 @@
 #include "core/test_format.hpp"
 #include "input/line_editor.hpp"
 #include "platform/colours.hpp"
+#include "platform/key_codes.hpp"
 #include "platform/strings.hpp"
 
 namespace ql {
@@ -16,10 +17,6 @@ namespace ql {
 namespace {
 
 using namespace colour;
-
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kEsc = 27;
-constexpr std::uint8_t kBackspace = 8;
 
 constexpr int kFieldColumn = 10;
 constexpr int kFirstLabelRow = 4;
@@ -66,7 +63,7 @@ void EditDetailField(Toolkit& tk, std::string& value, int row) {
   std::uint8_t key = 0;
   do {
     key = EditLine(tk, value, kFieldColumn, row, /*accents=*/false);
-  } while (key != kEnter && key != kEsc);
+  } while (key != key::kEnter && key != key::kEsc);
   value = std::string(StripTrailing(value));
 }
 
@@ -116,9 +113,9 @@ std::string ReadEchoedLine(Toolkit& tk, int maxLength) {
   std::string line;
   for (;;) {
     const std::uint8_t key = tk.ReadRawKey();
-    if (key == kEnter)
+    if (key == key::kEnter)
       return line;
-    if (key == kBackspace) {
+    if (key == key::kBackspace) {
       if (line.empty())
         continue;
       line.pop_back();

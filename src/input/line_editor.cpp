@@ -5,16 +5,10 @@
 #include <string_view>
 
 #include "platform/colours.hpp"
+#include "platform/key_codes.hpp"
 
 namespace ql {
 namespace {
-
-namespace key {
-constexpr std::uint8_t kBackspace = 8, kEnter = 13, kEsc = 27, kCtrlBackspace = 127;
-constexpr std::uint8_t kF1 = 187, kF2 = 188, kF8 = 194, kF10 = 196;
-constexpr std::uint8_t kHome = 199, kUp = 200, kPgUp = 201, kLeft = 203, kRight = 205;
-constexpr std::uint8_t kEnd = 207, kDown = 208, kPgDn = 209, kIns = 210, kDel = 211;
-}  // namespace key
 
 constexpr std::size_t kMaxWidth = 255;
 
@@ -132,7 +126,7 @@ void ShowAccentHelp(Toolkit& tk) {
   }
   for (;;) {
     const std::uint8_t k = tk.ReadKeyCode();
-    if (k < kMouseUp || k > kMouseRight)
+    if (!key::IsMouseMove(k))
       break;
   }
   tk.CloseWindow();
@@ -160,11 +154,11 @@ Handled ApplyPrefix(Toolkit& tk, std::uint8_t prefixKey) {
 
 // Mouse codes where no prefix key is involved: movement means nothing, the buttons end.
 std::uint8_t MapMouse(std::uint8_t k) {
-  if (k >= kMouseUp && k <= kMouseRight)
+  if (key::IsMouseMove(k))
     return 0;
-  if (k == kRightButton)
+  if (k == key::kRightButton)
     return key::kEsc;
-  if (k == kLeftButton)
+  if (k == key::kLeftButton)
     return key::kEnter;
   return k;
 }
@@ -239,7 +233,7 @@ std::uint8_t EditLine(Toolkit& tk, std::string& text, int column, int row, bool 
           field.End();
           break;
         default:
-          if (k >= 32)
+          if (k >= key::kSpace)
             field.Type(k);
           break;
       }

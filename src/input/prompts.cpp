@@ -9,6 +9,7 @@
 #include "input/line_editor.hpp"
 #include "platform/colours.hpp"
 #include "platform/files.hpp"
+#include "platform/key_codes.hpp"
 #include "platform/locked_append.hpp"
 #include "platform/self_verification.hpp"
 #include "platform/strings.hpp"
@@ -21,7 +22,6 @@ constexpr int kDoubleLine = 2;
 constexpr std::uint8_t kDarkShade = 178;
 constexpr std::size_t kTitleWidth = 78;
 constexpr int kFieldWidth = 28;
-constexpr std::uint8_t kEsc = 27;
 constexpr double kTicksPerSecond = 18.2;
 
 double ElapsedMs(std::int64_t startTicks, std::int64_t nowTicks) {
@@ -68,7 +68,7 @@ void ShowMessage(Toolkit& tk, std::string_view text) {
 void WaitAnyKey(Toolkit& tk) {
   for (;;) {
     const std::uint8_t key = tk.ReadKeyCode();
-    if (key < 128 || key > 131)
+    if (!key::IsMouseMove(key))
       return;
   }
 }
@@ -112,7 +112,7 @@ std::string AskFileName(RunContext& ctx, std::string_view kind, std::string_view
   text.erase(text.find_last_not_of(' ') + 1);
   tk.CursorOff();
   tk.CloseWindow();
-  if (key == kEsc || key == kRightButton)
+  if (key == key::kEsc || key == key::kRightButton)
     return {};
   if (offerDirectory && text.empty())
     return BrowseForFile(ctx, mask);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/cp437.hpp"
+#include "platform/key_codes.hpp"
 
 namespace ql {
 namespace {
@@ -10,7 +11,7 @@ namespace {
 using Status = DecodeResult::Status;
 using Kind = InputEvent::Kind;
 
-constexpr std::uint8_t kEsc = 0x1B;
+constexpr std::uint8_t kEscByte = 0x1B;  // the byte that starts a sequence
 
 // xterm's modifier parameter minus 1.
 constexpr int kShift = 1;
@@ -137,7 +138,7 @@ DecodeResult PlainByte(std::uint8_t b) {
       return Event(1, {.kind = Kind::Break});
     case 0x7F:
     case 0x08:
-      return KeyEvent(1, 8);
+      return KeyEvent(1, key::kBackspace);
     case 0x00:
       return Dropped(1);  // Ctrl-Space: the DOS keyboard reports nothing for it
     default:
@@ -451,7 +452,7 @@ DecodeResult Ss3(std::string_view bytes, bool complete) {
   const int mods = seq.paramCount == 1 ? seq.Param(0, 1) - 1 : seq.Mods();
   const char f = seq.final;
   if (f == 'M')
-    return KeyEvent(seq.length, 13);
+    return KeyEvent(seq.length, key::kEnter);
   if (f == 'X')
     return KeyEvent(seq.length, '=');
   if (f >= 'j' && f <= 'y') {
@@ -466,14 +467,14 @@ DecodeResult Ss3(std::string_view bytes, bool complete) {
 
 DecodeResult Escape(std::string_view bytes, bool complete, DecodeOptions options) {
   if (bytes.size() == 1)
-    return complete ? KeyEvent(1, 27) : NeedMore();
+    return complete ? KeyEvent(1, key::kEsc) : NeedMore();
   const auto next = static_cast<std::uint8_t>(bytes[1]);
   if (next == '[')
     return Csi(bytes, complete);
   if (next == 'O')
     return Ss3(bytes, complete);
-  if (next == kEsc)
-    return KeyEvent(1, 27);  // two Esc presses in a row
+  if (next == kEscByte)
+    return KeyEvent(1, key::kEsc);  // two Esc presses in a row
   if (next >= 0x20 && next < 0x7F)
     return AltKey(2, next);
   if (next >= 0x80) {
@@ -504,7 +505,7 @@ DecodeResult DecodeInput(std::string_view bytes, bool complete, DecodeOptions op
   if (bytes.empty())
     return NeedMore();
   const auto first = static_cast<std::uint8_t>(bytes[0]);
-  if (first == kEsc)
+  if (first == kEscByte)
     return Escape(bytes, complete, options);
   if (first >= 0x80)
     return HighByte(bytes, complete, options);

@@ -433,9 +433,9 @@ std::optional<std::uint8_t> Toolkit::MouseMoveCode(const InputEvent& event) {
   const int across = event.col - mouseRef_->first;
   std::optional<std::uint8_t> code;
   if (std::abs(down) >= thresholdDown_) {
-    code = down > 0 ? kMouseDown : kMouseUp;
+    code = down > 0 ? key::kMouseDown : key::kMouseUp;
   } else if (std::abs(across) >= thresholdAcross_) {
-    code = across > 0 ? kMouseRight : kMouseLeft;
+    code = across > 0 ? key::kMouseRight : key::kMouseLeft;
   }
   if (code)
     mouseRef_ = {event.col, event.row};
@@ -463,9 +463,9 @@ std::optional<std::uint8_t> Toolkit::ButtonCode(MouseButton button) {
     return std::nullopt;
   std::uint8_t code = 0;
   if (button == MouseButton::Left) {
-    code = kLeftButton;
+    code = key::kLeftButton;
   } else if (button == MouseButton::Right) {
-    code = kRightButton;
+    code = key::kRightButton;
   } else {
     return std::nullopt;
   }
@@ -490,10 +490,10 @@ std::uint8_t Toolkit::ReadKeyCode() {
         code = ButtonCode(event.button);
         break;
       case InputEvent::Kind::WheelUp:
-        code = kMouseUp;
+        code = key::kMouseUp;
         break;
       case InputEvent::Kind::WheelDown:
-        code = kMouseDown;
+        code = key::kMouseDown;
         break;
       case InputEvent::Kind::MouseRelease:
       case InputEvent::Kind::Break:
@@ -556,12 +556,14 @@ void Toolkit::ClearButtonPresses() {
 namespace {
 
 // Keys that move or end things rather than type: F1-F10, the cursor block, Ctrl-End, Ctrl-Home.
-constexpr std::array<std::uint8_t, 22> kNonTypingKeys = {187, 188, 189, 190, 191, 192, 193, 194,
-                                                         195, 196, 199, 200, 201, 203, 205, 207,
-                                                         208, 209, 210, 211, 245, 247};
+constexpr std::array<std::uint8_t, 22> kNonTypingKeys = {
+    key::kF1,   key::kF2,   key::kF3,      key::kF4,      key::kF5,   key::kF6,
+    key::kF7,   key::kF8,   key::kF9,      key::kF10,     key::kHome, key::kUp,
+    key::kPgUp, key::kLeft, key::kRight,   key::kEnd,     key::kDown, key::kPgDn,
+    key::kIns,  key::kDel,  key::kCtrlEnd, key::kCtrlHome};
 
 bool IsFieldCharacter(std::uint8_t code) {
-  if (code < 32 || (code >= kMouseUp && code <= kLeftButton))
+  if (code < key::kSpace || (code >= key::kMouseUp && code <= key::kLeftButton))
     return false;
   return std::find(kNonTypingKeys.begin(), kNonTypingKeys.end(), code) == kNonTypingKeys.end();
 }
@@ -599,39 +601,39 @@ std::uint8_t Toolkit::ReadField(int col, int row, std::string_view prompt, int l
     show();
     const std::uint8_t key = ReadKeyCode();
     switch (key) {
-      case 13:
-      case kLeftButton:
+      case key::kEnter:
+      case key::kLeftButton:
         text = edit;
         cursor_ = savedCursor;
-        return 13;
-      case 27:
-      case kRightButton:
+        return key::kEnter;
+      case key::kEsc:
+      case key::kRightButton:
         text = original;
         cursor_ = savedCursor;
-        return 27;
-      case 203:  // Left
+        return key::kEsc;
+      case key::kLeft:
         if (pos > 0)
           --pos;
         break;
-      case 205:  // Right
+      case key::kRight:
         if (pos < edit.size())
           ++pos;
         break;
-      case 199:  // Home
+      case key::kHome:
         pos = 0;
         break;
-      case 207:  // End
+      case key::kEnd:
         pos = edit.size();
         break;
-      case 8:  // Backspace
+      case key::kBackspace:
         if (pos > 0)
           edit.erase(--pos, 1);
         break;
-      case 211:  // Del
+      case key::kDel:
         if (pos < edit.size())
           edit.erase(pos, 1);
         break;
-      case 210:  // Ins
+      case key::kIns:
         insert = !insert;
         if (insert) {
           SetCursorShape(0, 7);

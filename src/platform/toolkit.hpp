@@ -10,18 +10,11 @@
 
 #include "platform/clock.hpp"
 #include "platform/display.hpp"
+#include "platform/key_codes.hpp"
 #include "platform/screen_buffer.hpp"
 #include "platform/speaker.hpp"
 
 namespace ql {
-
-// Key codes the toolkit itself produces for the mouse.
-inline constexpr std::uint8_t kMouseUp = 128;
-inline constexpr std::uint8_t kMouseDown = 129;
-inline constexpr std::uint8_t kMouseLeft = 130;
-inline constexpr std::uint8_t kMouseRight = 131;
-inline constexpr std::uint8_t kRightButton = 132;
-inline constexpr std::uint8_t kLeftButton = 133;
 
 // Colour of window shadows: character 219 in dark grey on black.
 inline constexpr std::uint8_t kShadowChar = 219;

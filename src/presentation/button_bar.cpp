@@ -105,9 +105,9 @@ bool RunButtonBar(Toolkit& tk, const ButtonBar& buttons, const ButtonBarLook& lo
     if (const int step = StepOf(key); step != 0) {
       selected = StepButton(buttons, selected, step);
       DrawButtonBar(tk, buttons, look.buttonKeys, selected);
-    } else if (key == kEnterKey) {
+    } else if (key == key::kEnter) {
       act = true;
-    } else if (key == kLeftButton) {
+    } else if (key == key::kLeftButton) {
       // A click on a button acts on it; anywhere else, on the selected one.
       const auto cell = tk.PointerCell();
       if (const int under = cell ? ButtonAt(buttons, *cell) : 0; under != 0) {

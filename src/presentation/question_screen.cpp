@@ -8,8 +8,8 @@
 #include "core/run_context.hpp"
 #include "core/test_file.hpp"
 #include "input/prompts.hpp"
-#include "presentation/button_bar.hpp"
 #include "platform/colours.hpp"
+#include "presentation/button_bar.hpp"
 #include "presentation/step_keys.hpp"
 #include "presentation/text_layout.hpp"
 
@@ -136,12 +136,12 @@ int ChooseAnswer(Toolkit& tk, const AnswerChoiceLook& look, int count,
       if (current > count)
         current = 1;
       DrawLabel(tk, look.labels[current - 1], true);
-    } else if (key == kF1Key) {
+    } else if (key == key::kF1) {
       if (showMore)
         showMore();
-    } else if (key == kEnterKey) {
+    } else if (key == key::kEnter) {
       return current;
-    } else if (key == kLeftButton) {
+    } else if (key == key::kLeftButton) {
       const auto cell = tk.PointerCell();
       const int under = cell ? LabelAt(look.labels, count, *cell) : 0;
       return under != 0 ? under : current;

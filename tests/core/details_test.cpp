@@ -7,6 +7,7 @@
 
 #include "authoring/test_writer.hpp"
 #include "core/run_context.hpp"
+#include "platform/key_codes.hpp"
 #include "support/headless_rig.hpp"
 #include "support/scratch_dir.hpp"
 
@@ -16,7 +17,7 @@ namespace {
 using testing_support::ScratchDir;
 using testing_support::WriteFile;
 
-constexpr std::uint8_t kEsc = 27, kUp = 200, kPgDn = 209, kF10 = 196;
+using namespace key;
 
 TEST(AskDetailFields, LabelsAndFieldsStandThreeRowsApart) {
   testing::HeadlessRig rig;

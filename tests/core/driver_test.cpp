@@ -9,6 +9,7 @@
 
 #include "authoring/test_writer.hpp"
 #include "errors/run_time_error.hpp"
+#include "platform/key_codes.hpp"
 #include "support/headless_rig.hpp"
 
 namespace ql {
@@ -17,7 +18,7 @@ namespace {
 using testing::HeadlessRig;
 using testing::TempDirectory;
 
-constexpr std::uint8_t kEnter = 13, kEsc = 27;
+using namespace key;
 const std::string kSignature = "\x03Q\x02L";
 
 struct Driver {

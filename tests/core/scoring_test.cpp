@@ -9,6 +9,7 @@
 #include "authoring/test_writer.hpp"
 #include "core/run_context.hpp"
 #include "errors/run_time_error.hpp"
+#include "platform/key_codes.hpp"
 #include "support/frame_log.hpp"
 #include "support/scratch_dir.hpp"
 
@@ -20,7 +21,7 @@ using testing_support::ReadFile;
 using testing_support::ScratchDir;
 using testing_support::WriteFile;
 
-constexpr std::uint8_t kEnter = 13;
+using namespace key;
 
 // Five questions of two choices whose right answer is A, loaded from a written test file.
 class ScoringTest : public ::testing::Test {

@@ -12,6 +12,7 @@
 #include "core/run_context.hpp"
 #include "core/scoring.hpp"
 #include "core/screen_texts.hpp"
+#include "platform/key_codes.hpp"
 #include "support/frame_log.hpp"
 #include "support/scratch_dir.hpp"
 
@@ -23,7 +24,7 @@ using testing_support::ReadFile;
 using testing_support::ScratchDir;
 using testing_support::WriteFile;
 
-constexpr std::uint8_t kEnter = 13, kF1 = 187, kRight = 205;
+using namespace key;
 constexpr std::uint8_t kBlock = 0xDB;
 
 // The demo test: three questions about the planets, with the information screen, details,

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/key_codes.hpp"
 #include "support/headless_rig.hpp"
 
 namespace ql {
@@ -11,11 +12,7 @@ namespace {
 
 using testing::HeadlessRig;
 
-constexpr std::uint8_t kBackspace = 8, kEnter = 13, kEsc = 27, kCtrlBackspace = 127;
-constexpr std::uint8_t kF1 = 187, kF2 = 188, kF5 = 191, kF6 = 192, kF7 = 193, kF9 = 195;
-constexpr std::uint8_t kF10 = 196, kHome = 199, kUp = 200, kPgUp = 201, kLeft = 203;
-constexpr std::uint8_t kRight = 205, kEnd = 207, kDown = 208, kPgDn = 209, kIns = 210, kDel = 211;
-constexpr std::uint8_t kAltE = 146;
+using namespace key;
 
 constexpr int kCol = 25, kRow = 16;
 

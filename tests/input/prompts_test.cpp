@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "core/run_context.hpp"
+#include "platform/key_codes.hpp"
 #include "support/headless_rig.hpp"
 
 namespace ql {
@@ -13,7 +14,7 @@ namespace {
 using testing::HeadlessRig;
 using testing::TempDirectory;
 
-constexpr std::uint8_t kEnter = 13, kEsc = 27;
+using namespace key;
 const std::uint8_t kYellowOnRed = MakeAttr(14, 4);
 
 // --- ShowMessage

@@ -12,6 +12,8 @@
 namespace ql {
 namespace {
 
+using namespace key;
+
 class ToolkitTest : public ::testing::Test {
  protected:
   explicit ToolkitTest(bool colour = true, bool mouse = true)

@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/key_codes.hpp"
 #include "presentation/question_screen.hpp"
 #include "screen_fixture.hpp"
 
 namespace ql {
 namespace {
 
-constexpr std::uint8_t kLeft = 203, kRight = 205, kUp = 200, kDown = 208, kF1 = 187, kEnter = 13,
-                       kEsc = 27;
+using namespace key;
 constexpr std::uint8_t kLabelAttr = MakeAttr(8, 7);    // dark grey on light grey
 constexpr std::uint8_t kCurrentAttr = MakeAttr(0, 2);  // black on green
 

@@ -4,13 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/key_codes.hpp"
 #include "presentation/question_screen.hpp"
 #include "screen_fixture.hpp"
 
 namespace ql {
 namespace {
 
-constexpr std::uint8_t kF1 = 187, kEnter = 13;
+using namespace key;
 
 class AskQuestionTest : public ::testing::Test, public testing::ScreenFixture {
  protected:

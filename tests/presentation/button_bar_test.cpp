@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/key_codes.hpp"
 #include "screen_fixture.hpp"
 
 namespace ql {
 namespace {
 
-constexpr std::uint8_t kLeft = 203, kRight = 205, kEnter = 13, kEsc = 27, kF1 = 187;
+using namespace key;
 constexpr std::uint8_t kSelectedAttr = MakeAttr(0, 2);  // black on green
 
 constexpr int kHelp = kHelpButton, kQuit = kQuitButton, kUtilities = kUtilitiesButton,

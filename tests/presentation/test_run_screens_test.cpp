@@ -9,6 +9,7 @@
 #include "authoring/test_writer.hpp"
 #include "core/run_context.hpp"
 #include "core/test_file.hpp"
+#include "platform/key_codes.hpp"
 #include "presentation/button_bar.hpp"
 #include "presentation/question_screen.hpp"
 #include "presentation/test_information.hpp"
@@ -17,7 +18,7 @@
 namespace ql {
 namespace {
 
-constexpr std::uint8_t kF1 = 187, kEnter = 13;
+using namespace key;
 
 // A test file written into a directory of its own, the current directory while the test
 // runs, and loaded into a run context on the headless screen.
