@@ -13,6 +13,24 @@ void Diagnostics::Warning(SourcePosition where, std::string message) {
   findings_.push_back({Severity::kWarning, where, std::move(message)});
 }
 
+void Diagnostics::AddNew(const Diagnostics& later, Severity least) {
+  const std::size_t earlier = findings_.size();
+  for (const Diagnostic& d : later.findings_) {
+    if (d.severity < least) {
+      continue;
+    }
+    const bool known =
+        std::any_of(findings_.begin(), findings_.begin() + static_cast<std::ptrdiff_t>(earlier),
+                    [&](const Diagnostic& e) {
+                      return e.severity == Severity::kError && e.where.line == d.where.line &&
+                             e.where.column == d.where.column;
+                    });
+    if (!known) {
+      findings_.push_back(d);
+    }
+  }
+}
+
 bool Diagnostics::HasErrors() const {
   return ErrorCount() > 0;
 }

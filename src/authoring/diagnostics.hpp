@@ -28,6 +28,10 @@ class Diagnostics {
  public:
   void Error(SourcePosition where, std::string message);
   void Warning(SourcePosition where, std::string message);
+  // Adds the findings of later of at least the given severity, except those at a place where
+  // this already has an error: a second pass over the same text adds what the first could not
+  // see, not the same fault again.
+  void AddNew(const Diagnostics& later, Severity least = Severity::kWarning);
 
   bool HasErrors() const;
   std::size_t ErrorCount() const;

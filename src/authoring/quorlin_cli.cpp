@@ -20,7 +20,8 @@ int RunQuorlin(int argc, char** argv) {
       "  quorlin build MATH.toml           # writes MATH.QLT next to it\n"
       "  quorlin check MATH.toml\n"
       "  quorlin dump MATH.QLT > MATH.toml\n"
-      "  quorlin import-aiken BANK.txt -o MATH.toml");
+      "  quorlin import-aiken BANK.txt -o MATH.toml\n"
+      "  quorlin results MATH.QLD > class.csv");
 
   const CommandStreams streams{std::cout, std::cerr};
   std::string input;

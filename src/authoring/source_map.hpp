@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "authoring/diagnostics.hpp"
+#include "core/test_format.hpp"
 
 namespace ql {
 
@@ -54,6 +56,8 @@ struct SourceMap {
   BlockPlace thresholds;
   std::vector<QuestionPlace> questions;
   std::vector<HelpTopicPlace> helpTopics;
+  // Each option that [options] sets, by bit number.
+  std::array<SourcePosition, kOptionCount> options;
 };
 
 }  // namespace ql

@@ -132,7 +132,7 @@ class SourceReader {
     if (const toml::node* node = root.get("questions")) {
       Questions(*node, image, map);
     }
-    image.options = Options(root);
+    image.options = Options(root, map);
     return source;
   }
 
@@ -614,7 +614,7 @@ class SourceReader {
 
   // The option word: what [options] says, else for the options that belong to a section
   // whether the source has that section, else the default.
-  std::uint16_t Options(const toml::table& root) {
+  std::uint16_t Options(const toml::table& root, SourceMap& map) {
     std::array<std::optional<bool>, kOptionNames.size()> given{};
     if (const toml::node* node = root.get("options")) {
       if (const toml::table* table = node->as_table()) {
@@ -623,7 +623,9 @@ class SourceReader {
           if (it == kOptionNames.end()) {
             findings_.Error(Where(key.source()), "unknown option '" + std::string(key.str()) + "'");
           } else if (const auto* flag = value.as_boolean()) {
-            given[static_cast<std::size_t>(it - kOptionNames.begin())] = flag->get();
+            const auto bit = static_cast<std::size_t>(it - kOptionNames.begin());
+            given[bit] = flag->get();
+            map.options[bit] = Where(key.source());
           } else {
             TypeError(value, "options." + std::string(key.str()), "true or false");
           }
@@ -664,7 +666,9 @@ TestSource ReadTestSource(std::string_view text, std::string_view fileName, DosS
     findings.Error(
         {static_cast<std::uint32_t>(begin.line), static_cast<std::uint32_t>(begin.column)},
         std::string(error.description()));
-    return {};
+    TestSource nothing;
+    nothing.parsed = false;
+    return nothing;
   }
   return SourceReader(text, findings).Read(root, created);
 }

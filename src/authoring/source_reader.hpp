@@ -22,6 +22,8 @@ DosStamp DosStampFromEpoch(std::int64_t seconds);
 struct TestSource {
   TestImage image;
   SourceMap map;
+  // False when the text is not TOML at all; the image is then empty.
+  bool parsed = true;
 };
 
 // Reads the TOML text of a test source into the test it describes. Malformed TOML, unknown

@@ -136,10 +136,11 @@ class Checker {
   void OptionAndSection(TestOption bit, bool present) {
     const std::string option(kOptionNames[static_cast<std::size_t>(bit)]);
     const std::string section(*OptionSection(bit));
+    const SourcePosition at = map_.options[static_cast<std::size_t>(bit)];
     if (image_.HasOption(bit) && !present) {
-      findings_.Warning({}, "option " + option + " is on but the test has no " + section);
+      findings_.Warning(at, "option " + option + " is on but the test has no " + section);
     } else if (!image_.HasOption(bit) && present) {
-      findings_.Warning({}, "the test has " + section + " but option " + option +
+      findings_.Warning(at, "the test has " + section + " but option " + option +
                                 " is off, so the player ignores it");
     }
   }

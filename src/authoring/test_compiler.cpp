@@ -8,10 +8,16 @@ namespace ql {
 std::optional<TestImage> CheckTestSource(std::string_view text, std::string_view fileName,
                                          DosStamp created, Diagnostics& findings) {
   TestSource source = ReadTestSource(text, fileName, created, findings);
-  if (findings.HasErrors()) {
+  if (!source.parsed) {
     return std::nullopt;
   }
-  CheckTestImage(source.image, source.map, findings);
+  // The limits are checked even after the reader's errors, so that one run reports every fault
+  // (the reader stands in harmless values for what it refused); the warnings wait until the
+  // source reads, as they would mostly be about what the reader left out.
+  const bool readCleanly = !findings.HasErrors();
+  Diagnostics limits;
+  CheckTestImage(source.image, source.map, limits);
+  findings.AddNew(limits, readCleanly ? Severity::kWarning : Severity::kError);
   if (findings.HasErrors()) {
     return std::nullopt;
   }

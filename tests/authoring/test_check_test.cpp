@@ -7,6 +7,7 @@
 #include <string>
 
 #include "authoring/source_reader.hpp"
+#include "authoring/test_compiler.hpp"
 
 namespace ql {
 namespace {
@@ -187,6 +188,44 @@ TEST(TestCheck, PointsAtTheSourceLine) {
   EXPECT_EQ(findings.Format("t.toml"),
             "t.toml:6:1: error: question 1, line 3: 85 characters; a line holds at most 81\n"
             "t.toml:9:10: error: question 1: the answer must be one of its 2 choices (1 to 2)\n");
+}
+
+TEST(CheckTestSource, OneRunReportsTheReadersErrorsAndTheLimits) {
+  Diagnostics findings;
+  const auto image =
+      CheckTestSource("title = \"" + std::string(41, 't') +
+                          "\"\n[options]\nhelp_topics = true\nretake_allowed = \"yes\"\n"
+                          "[[questions]]\ntext = \"Q\"\nchoices = 9\nanswer = \"G\"\n",
+                      "t.toml", {}, findings);
+  EXPECT_FALSE(image);
+  // The title's length and the choices, limits, come with the reader's faults; the warning
+  // about help_topics waits for a source that reads.
+  EXPECT_EQ(findings.Format("t.toml"),
+            "t.toml:1:9: error: the title is 41 characters long; it holds at most 40\n"
+            "t.toml:4:18: error: options.retake_allowed must be true or false\n"
+            "t.toml:7:11: error: question 1 has 9 choices; a question has 1 to 6\n"
+            "t.toml:8:10: error: question 1 answer must be a letter A to F or a number 1 to 6\n");
+}
+
+TEST(Diagnostics, ASecondPassAddsOnlyWhatIsNew) {
+  Diagnostics first;
+  first.Error({3, 5}, "read");
+  Diagnostics second;
+  second.Error({3, 5}, "the same place again");
+  second.Error({4, 1}, "a limit");
+  second.Warning({6, 1}, "a warning");
+  first.AddNew(second, Severity::kError);
+  EXPECT_EQ(first.Format("t.toml"), "t.toml:3:5: error: read\nt.toml:4:1: error: a limit\n");
+}
+
+TEST(CheckTestSource, AnOptionWarningPointsAtTheOption) {
+  Diagnostics findings;
+  EXPECT_TRUE(
+      CheckTestSource("title = \"T\"\n[options]\nhelp_topics = true\n"
+                      "[[questions]]\ntext = \"Q\"\nchoices = 2\nanswer = 2\n",
+                      "t.toml", {}, findings));
+  EXPECT_EQ(findings.Format("t.toml"),
+            "t.toml:3:1: warning: option help_topics is on but the test has no help_topics\n");
 }
 
 }  // namespace
