@@ -77,6 +77,23 @@ TEST(PlayerE2E, UnreadableTestFileIsAccessDenied) {
             std::string::npos);
 }
 
+TEST(PlayerE2E, QuestionRecordsPastTheEndOfTheFileAreError100) {
+  TempDirectory dir;
+  // A header alone that promises three question records right after it.
+  std::string header(248, '\0');
+  header.replace(0, 4, "\x03Q\x02L");
+  header[0x24] = static_cast<char>(248);  // questionsPos
+  header[0x39] = 3;                       // questionCount
+  std::ofstream("CUT.QLT", std::ios::binary) << header;
+  Player player("CUT");
+  ASSERT_TRUE(player.term.WaitForText(
+      "Abnormal exit: - Error: 100 - Disk read error (end of file?)", kTimeoutMs))
+      << player.term.ScreenText();
+  player.term.Send("\r");
+  EXPECT_EQ(player.term.WaitExit(kTimeoutMs), 1);
+  EXPECT_FALSE(player.term.AltScreen());
+}
+
 TEST(PlayerE2E, TooSmallTerminalIsLeftUntouched) {
   TempDirectory dir;
   PtyTerminal::Options options;
