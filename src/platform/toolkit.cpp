@@ -73,6 +73,20 @@ bool IsButtonEvent(const InputEvent& event) {
   return event.kind == InputEvent::Kind::MousePress || event.kind == InputEvent::Kind::MouseRelease;
 }
 
+bool HasCell(const InputEvent& event) {
+  return event.col > 0 && event.row > 0;
+}
+
+// A press or release of the button at the click's cell (or at no cell) belongs to that click.
+// One at another cell is a click of its own: the pointer moved, and a terminal that reports
+// motion would have said so before it.
+bool PartOfClick(const InputEvent& event, MouseButton button,
+                 const std::optional<std::pair<int, int>>& cell) {
+  if (!IsButtonEvent(event) || event.button != button)
+    return false;
+  return !HasCell(event) || !cell || *cell == std::make_pair(event.col, event.row);
+}
+
 }  // namespace
 
 Toolkit::Toolkit(Display& display, Clock& clock, Speaker& speaker)
@@ -443,16 +457,14 @@ std::optional<std::uint8_t> Toolkit::MouseMoveCode(const InputEvent& event) {
 }
 
 void Toolkit::ClearPressesOf(MouseButton button) {
-  std::erase_if(pending_, [button](const Pending& p) {
-    return IsButtonEvent(p.event) && p.event.button == button;
-  });
+  const std::optional<std::pair<int, int>> cell = pointer_;
+  std::erase_if(pending_, [&](const Pending& p) { return PartOfClick(p.event, button, cell); });
   // Presses that came in during the pause belong to the click; the first other event ends
   // them and is kept for the next read.
   for (int i = 0; i < kMaxClearedEvents; ++i) {
     if (!Fetch(0, true))
       return;
-    const InputEvent& last = pending_.back().event;
-    if (!(IsButtonEvent(last) && last.button == button))
+    if (!PartOfClick(pending_.back().event, button, cell))
       return;
     pending_.pop_back();
   }
@@ -477,8 +489,17 @@ std::optional<std::uint8_t> Toolkit::ButtonCode(MouseButton button) {
 std::uint8_t Toolkit::ReadKeyCode() {
   for (;;) {
     const InputEvent event = NextEvent();
-    if (IsMouseEvent(event) && event.col > 0 && event.row > 0)
+    if (IsMouseEvent(event) && HasCell(event))
       pointer_ = {event.col, event.row};
+    // A button or wheel report at a new cell first moves the pointer there, as the motion
+    // report before it would have: the same hand gives the same codes whether or not the
+    // terminal reports motion.
+    if (event.kind != InputEvent::Kind::MouseMove && IsMouseEvent(event) && HasCell(event)) {
+      if (const auto move = MouseMoveCode(event)) {
+        pending_.push_front({event, false});
+        return *move;
+      }
+    }
     std::optional<std::uint8_t> code;
     switch (event.kind) {
       case InputEvent::Kind::Key:

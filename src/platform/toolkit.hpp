@@ -92,7 +92,8 @@ class Toolkit {
   // Waits for the next key or mouse action: character keys their code, extended keys 128 + scan
   // code, mouse movement 128 up, 129 down, 130 left, 131 right, right button 132, left 133,
   // wheel 128 and 129. Movement counts from the cell of the last reported move (the first
-  // report only places the pointer). The break key throws RunTimeError(kBreakCode).
+  // report only places the pointer); a button or wheel report at a new cell gives that move's
+  // code before its own. The break key throws RunTimeError(kBreakCode).
   std::uint8_t ReadKeyCode();
   // Drops the input that has arrived and not been read.
   void FlushKeyboard();

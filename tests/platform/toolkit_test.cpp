@@ -506,6 +506,37 @@ TEST_F(ToolkitTest, PointerCellFollowsTheMouseEventsRead) {
   EXPECT_EQ(tk.ReadKeyCode(), kLeftButton);
 }
 
+// A terminal may report a press at a new cell without the motion report before it (no motion
+// tracking, a tap on a touchpad): the codes are those of the same hand on a terminal that
+// reports motion.
+TEST_F(ToolkitTest, APressAtANewCellGivesTheSameCodesWithOrWithoutAMotionReport) {
+  const auto at = [](InputEvent::Kind kind, int col, int row) {
+    return InputEvent{.kind = kind, .col = col, .row = row, .button = MouseButton::Left};
+  };
+  for (const bool motion : {false, true}) {
+    for (const int gapMs : {0, 500}) {  // the second click within the first one's pause, after it
+      VirtualClock caseClock;
+      HeadlessDisplay caseDisplay(caseClock);
+      RecordingSpeaker caseSpeaker(caseClock);
+      Toolkit kit(caseDisplay, caseClock, caseSpeaker);
+      caseDisplay.Click(38, 22).After(gapMs);
+      if (motion)
+        caseDisplay.MoveMouse(52, 21);
+      caseDisplay.Push(at(InputEvent::Kind::MousePress, 52, 21))
+          .Push(at(InputEvent::Kind::MouseRelease, 52, 21))
+          .After(500)
+          .MoveMouse(53, 21)
+          .Key('#');
+      std::vector<std::uint8_t> codes;
+      for (std::uint8_t code = kit.ReadKeyCode(); code != '#'; code = kit.ReadKeyCode())
+        codes.push_back(code);
+      EXPECT_EQ(codes, (std::vector<std::uint8_t>{kLeftButton, kMouseUp, kLeftButton, kMouseRight}))
+          << (motion ? "with" : "without") << " motion, " << gapMs << " ms apart";
+      EXPECT_EQ(kit.PointerCell(), std::make_pair(53, 21));
+    }
+  }
+}
+
 TEST_F(ToolkitTest, BothButtonsDownGiveNothing) {
   display.Press(MouseButton::Right).Press(MouseButton::Left).Key('x');
   EXPECT_EQ(tk.ReadKeyCode(), kRightButton);

@@ -178,6 +178,20 @@ TEST_F(ButtonBarTest, ClickOnAButtonActsOnIt) {
   EXPECT_EQ(acted_, (std::vector<int>{kUtilities, kHelp}));
 }
 
+TEST_F(ButtonBarTest, APressOffTheButtonsActsAlikeWithOrWithoutTheMotionReportBeforeIt) {
+  for (const bool motion : {false, true}) {
+    acted_.clear();
+    display.Click(38, 22);  // Utilities
+    if (motion)
+      display.MoveMouse(52, 21);
+    // One row up from the click steps back to Quit, and the press off the buttons acts on it.
+    display.Push({.kind = InputEvent::Kind::MousePress, .col = 52, .row = 21})
+        .Push({.kind = InputEvent::Kind::MouseRelease, .col = 52, .row = 21});
+    EXPECT_TRUE(Run(DefaultBar(true, true, false))) << (motion ? "with" : "without") << " motion";
+    EXPECT_EQ(acted_, (std::vector<int>{kUtilities}));
+  }
+}
+
 TEST_F(ButtonBarTest, ClickOffTheButtonsActsOnTheSelectedOne) {
   const ButtonBar bar = DefaultBar(true, false, false);
   display.Click(52, 22);  // where the hidden Explanation button would be
