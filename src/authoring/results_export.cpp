@@ -134,6 +134,16 @@ class RecordReader {
     return from;
   }
 
+  // Whether lines from to before `to` hold the score lines of a record: the lines between two
+  // records are a trailer, unless a record whose head cannot be read lies among them.
+  bool HoldsScore(std::size_t from, std::size_t to) const {
+    ResultsRow scratch;
+    for (std::size_t a = from + 1; a + 4 <= to; ++a)
+      if (IsScore(a, scratch))
+        return true;
+    return false;
+  }
+
   // Reads the record whose head is at i; on success `end` is the line after its lists.
   std::optional<ResultsRow> Read(std::size_t i, std::size_t& end, std::string& reason) const {
     ResultsRow row;
@@ -285,7 +295,15 @@ ResultsFileContents ReadResultsRecords(std::string_view bytes, const TestTextsOf
     std::string reason;
     if (auto row = reader.Read(at, end, reason)) {
       contents.rows.push_back(std::move(*row));
-      at = reader.NextHead(end);  // what lies between is the record's trailer
+      at = reader.NextHead(end);  // what lies between is the record's trailer ...
+      if (reader.HoldsScore(end, at)) {
+        // ... unless it holds a record that lost its head: the taker's score must not vanish.
+        std::size_t first = end;
+        while (lines[first].empty())
+          ++first;
+        contents.damaged.push_back(
+            {static_cast<int>(first + 1), "damaged record: its head cannot be read"});
+      }
     } else {
       contents.damaged.push_back({static_cast<int>(at + 1), "damaged record: " + reason});
       at = reader.NextHead(at + 1);
@@ -310,10 +328,18 @@ std::string CorrectText(const ResultsRow& row) {
   return text;
 }
 
+// A text that a spreadsheet would take for a formula when it opens the file: what a taker
+// types as a name ("=HYPERLINK(...)") must stay text on the teacher's machine.
+bool LooksLikeFormula(std::string_view field) {
+  return !field.empty() && std::string_view("=+-@\t\r").find(field.front()) != std::string::npos;
+}
+
 std::string CsvField(const std::string& field) {
-  if (field.find_first_of(",\"\r\n") == std::string::npos)
+  const bool formula = LooksLikeFormula(field);
+  if (!formula && field.find_first_of(",\"\r\n") == std::string::npos)
     return field;
-  std::string quoted = "\"";
+  // A leading apostrophe is the spreadsheets' own mark of a text cell.
+  std::string quoted = formula ? "\"'" : "\"";
   for (char c : field)
     quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
   return quoted + "\"";

@@ -104,6 +104,22 @@ TEST(ResultsExport, ADamagedRecordIsReportedAndTheOthersStillComeOut) {
   EXPECT_EQ(contents.damaged[0].line, tornLine);
 }
 
+TEST(ResultsExport, ARecordWhoseHeadIsDamagedIsReportedNotTakenForATrailer) {
+  const std::string first = PlayerRecord("Al", 1, 2, DefaultTexts(), true);
+  std::string headless = PlayerRecord("Bea", 2, 1);
+  headless.replace(headless.find("2024/03/07"), 10, "07.03.2024");
+  const std::string file = first + headless + PlayerRecord("Cy", 0, 3);
+
+  const ResultsFileContents contents = ReadResultsRecords(file);
+  ASSERT_EQ(contents.rows.size(), 2u);
+  EXPECT_EQ(contents.rows[0].details[0], "Al");
+  EXPECT_EQ(contents.rows[1].details[0], "Cy");
+  ASSERT_EQ(contents.damaged.size(), 1u);
+  // Al's trailer ("Hand this sheet in.") is where the lines that are no trailer begin.
+  EXPECT_EQ(contents.damaged[0].line,
+            static_cast<int>(std::count(first.begin(), first.end(), '\n')) - 2);
+}
+
 TEST(ResultsExport, AScoreThatDoesNotAddUpIsDamaged) {
   std::string record = PlayerRecord("Al", 2, 10);
   record.replace(record.find("=  83%"), 6, "=  90%");
@@ -134,6 +150,18 @@ TEST(ResultsExport, CsvQuotesFieldsThatNeedIt) {
   row.title = "Tens, units and \"carries\"";
   const std::string csv = ResultsAsCsv({row});
   EXPECT_NE(csv.find("\r\n\"Tens, units and \"\"carries\"\"\","), std::string::npos) << csv;
+}
+
+TEST(ResultsExport, CsvKeepsWhatATakerTypedAsTextNotAFormula) {
+  ResultsRow row;
+  row.details = {"=HYPERLINK(\"http://x\",\"y\")", "+1", "-1", "@SUM(A1)", "Al = 1"};
+  const std::string csv = ResultsAsCsv({row});
+  EXPECT_NE(csv.find(",\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\",\"'+1\",\"'-1\",\"'@SUM(A1)\","
+                     "Al = 1,"),
+            std::string::npos)
+      << csv;
+  // JSON is for programs, which read strings as strings.
+  EXPECT_NE(ResultsAsJson({row}).find("[\"=HYPERLINK("), std::string::npos);
 }
 
 // Runs of one class saved by the player into one file: one test with the player's wording,
