@@ -13,6 +13,7 @@
 #include "core/scoring.hpp"
 #include "core/screen_texts.hpp"
 #include "platform/key_codes.hpp"
+#include "platform/printer.hpp"
 #include "support/frame_log.hpp"
 #include "support/scratch_dir.hpp"
 
@@ -313,6 +314,42 @@ TEST_F(TestRun, AQuitDuringTheQuestionsStillScores) {
   const std::size_t i = Find(0, Shows(5, 21, "Percentage correct = 33%"), "the results");
   EXPECT_EQ(Text(At(i), 5, 23, 13), "Incorrect = 2");
   EXPECT_EQ(Attr(At(i), 33, 16), MakeAttr(4, 0));  // three tenths: red
+}
+
+// A printer that notes whether the run's results were saved when the report was asked for.
+class WatchingPrinter final : public Printer {
+ public:
+  explicit WatchingPrinter(std::string resultsFile) : resultsFile_(std::move(resultsFile)) {}
+  bool IsReady() override {
+    savedFirst = std::filesystem::exists(resultsFile_);
+    return true;
+  }
+  void Print(std::string_view report) override { jobs.emplace_back(report); }
+
+  bool savedFirst = false;
+  std::vector<std::string> jobs;
+
+ private:
+  std::string resultsFile_;
+};
+
+TEST_F(TestRun, AQuitStillSavesTheResultsAndThenPrintsThem) {
+  TestImage image = DemoImage();
+  image.SetOption(TestOption::ShowTestInfo, false);
+  image.SetOption(TestOption::ShowResults, false);
+  image.SetOption(TestOption::PrintResults, true);
+  WatchingPrinter printer("AL00.QLD");
+  ctx_.printer = &printer;
+  // The details, all three questions, question 1 right, then Quit and "0" to confirm it.
+  rig_.display.Keys("Al\r4B\r3\r").Key('b').Key('q').Key('0');
+  Run(image);
+  EXPECT_TRUE(rig_.display.ScriptEmpty());
+  EXPECT_TRUE(printer.savedFirst);
+  ASSERT_EQ(printer.jobs.size(), 1u);
+  for (const std::string& text : {ReadFile("AL00.QLD"), printer.jobs[0]}) {
+    EXPECT_NE(text.find("Questions attempted : 3\r\nIncorrect = 2\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("   2(X)    3(X) "), std::string::npos) << text;
+  }
 }
 
 // The bundled demo test, as quorlin builds it from examples/DEMO.toml, taken with every answer
