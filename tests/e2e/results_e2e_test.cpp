@@ -3,6 +3,7 @@
 // target, and the file read back as quorlin results reads it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -49,11 +50,14 @@ TestImage CapitalsTest(bool replacedTexts) {
   return image;
 }
 
-// One taker at the terminal: the name, then B (right) and B (wrong).
-void TakeTest(const std::string& taker) {
+PtyTerminal::Options PrintingToAFile() {
   PtyTerminal::Options options;
   options.env.emplace_back("QLPLAY_PRINTER", "./printed.txt");
-  PtyTerminal term({QL_QLPLAY_PATH, "CAPS"}, options);
+  return options;
+}
+
+// One taker at the terminal: the name, then B (right) and B (wrong).
+void AnswerTheTest(PtyTerminal& term, const std::string& taker) {
   ASSERT_TRUE(term.WaitForText("Your name, please", kStartMs)) << term.ScreenText();
   term.Send(taker + "\r");
   ASSERT_TRUE(term.WaitForText("1 / 2", kTimeoutMs)) << term.ScreenText();
@@ -64,6 +68,11 @@ void TakeTest(const std::string& taker) {
   term.Send("b");
   ASSERT_TRUE(term.WaitForText("Continue", kTimeoutMs)) << term.ScreenText();
   term.Send("c");
+}
+
+void TakeTest(const std::string& taker) {
+  PtyTerminal term({QL_QLPLAY_PATH, "CAPS"}, PrintingToAFile());
+  AnswerTheTest(term, taker);
   EXPECT_EQ(term.WaitExit(kTimeoutMs), 0) << term.ScreenText();
 }
 
@@ -105,6 +114,27 @@ TEST(ResultsE2E, AClassSavesToOneFileThatReadsBack) {
   EXPECT_NE(printed.find("Mal r\u00E9pondu :\r\n"), std::string::npos) << printed;
   EXPECT_EQ(std::count(printed.begin(), printed.end(), '\x0C'), 2);
   EXPECT_TRUE(printed.ends_with("Signed: ________\r\n\x0C\r\n"));
+}
+
+// A disk that fills up under the player: a file-size limit of 1 KB (bash counts in KB), which
+// the file already reaches. The run ends with the error box and exit code 1, and the earlier
+// records are as they were; nothing is printed after the failed save.
+TEST(ResultsE2E, AFullDiskEndsWithTheErrorAndKeepsTheEarlierRecords) {
+  testing::TempDirectory dir;
+  std::ofstream("CAPS.QLT", std::ios::binary) << WriteTestFile(CapitalsTest(false));
+  const std::string earlier = "Test Title : Capitals\r\n" + std::string(990, '.') + "\r\n";
+  std::ofstream("CLASS.QLD", std::ios::binary) << earlier;
+  PtyTerminal term({"/bin/bash", "-c", "ulimit -f 1 && exec \"$0\" CAPS", QL_QLPLAY_PATH},
+                   PrintingToAFile());
+  AnswerTheTest(term, "Al");
+  ASSERT_TRUE(term.WaitForText("Disk write error (full?)", kTimeoutMs)) << term.ScreenText();
+  EXPECT_NE(term.ScreenText().find("Abnormal exit: - Error: 101 - Disk write error (full?)"),
+            std::string::npos)
+      << term.ScreenText();
+  term.Send(" ");
+  EXPECT_EQ(term.WaitExit(kTimeoutMs), 1) << term.ScreenText();
+  EXPECT_EQ(testing_support::ReadFile("CLASS.QLD"), earlier);
+  EXPECT_FALSE(std::filesystem::exists("printed.txt"));
 }
 
 }  // namespace
