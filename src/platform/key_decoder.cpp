@@ -230,8 +230,9 @@ Parse ParseSequence(std::string_view bytes, std::size_t start, Sequence& seq) {
     } else if (c >= '<' && c <= '?') {
       if (i == start)
         seq.prefix = static_cast<char>(c);
-    } else if (c == '$') {
-      // rxvt ends Shift-modified keys with it; we ask for no reports that use it otherwise.
+    } else if (c == '$' && seq.prefix == 0) {
+      // rxvt ends Shift-modified keys with it; in a report (private marker) it is an
+      // intermediate, as in the mode report ESC [ ? 1 ; 2 $ y.
       seq.final = '$';
       seq.length = i + 1;
       return Parse::Done;
@@ -465,6 +466,34 @@ DecodeResult Ss3(std::string_view bytes, bool complete) {
   return LetterKey(seq.length, f, mods);
 }
 
+// The strings a terminal sends only as answers: OSC, DCS, SOS, PM and APC, each ended by BEL or
+// ESC \. Done gives the whole length; Broken means the bytes are not such a string (ESC P
+// alone is also Alt-Shift-P).
+bool IsStringIntroducer(std::uint8_t b) {
+  return b == ']' || b == 'P' || b == 'X' || b == '^' || b == '_';
+}
+
+Parse ParseString(std::string_view bytes, std::size_t& length) {
+  for (std::size_t i = 2; i < bytes.size(); ++i) {
+    const auto c = static_cast<std::uint8_t>(bytes[i]);
+    if (c == 0x07) {
+      length = i + 1;
+      return Parse::Done;
+    }
+    if (c == kEscByte) {
+      if (i + 1 == bytes.size())
+        return Parse::Incomplete;
+      if (bytes[i + 1] != '\\')
+        return Parse::Broken;
+      length = i + 2;
+      return Parse::Done;
+    }
+    if (c < 0x20)
+      return Parse::Broken;
+  }
+  return Parse::Incomplete;
+}
+
 DecodeResult Escape(std::string_view bytes, bool complete, DecodeOptions options) {
   if (bytes.size() == 1)
     return complete ? KeyEvent(1, key::kEsc) : NeedMore();
@@ -475,6 +504,19 @@ DecodeResult Escape(std::string_view bytes, bool complete, DecodeOptions options
     return Ss3(bytes, complete);
   if (next == kEscByte)
     return KeyEvent(1, key::kEsc);  // two Esc presses in a row
+  if (IsStringIntroducer(next) && bytes.size() > 2) {
+    std::size_t length = 0;
+    switch (ParseString(bytes, length)) {
+      case Parse::Done:
+        return Dropped(length);
+      case Parse::Incomplete:
+        if (!complete)
+          return NeedMore();
+        break;
+      case Parse::Broken:
+        break;
+    }
+  }
   if (next >= 0x20 && next < 0x7F)
     return AltKey(2, next);
   if (next >= 0x80) {

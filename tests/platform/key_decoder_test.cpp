@@ -166,6 +166,12 @@ const Case kCases[] = {
     // Bad input is dropped and decoding goes on.
     {"unknown csi", "\x1B[99~\x1B[?1;2c\x1B[200~x", {K('x')}},
     {"focus report", "\x1B[I\x1B[Ox", {K('x')}},
+    {"mode report", "\x1B[?1;2$yx", {K('x')}},
+    {"osc answers", "\x1B]11;rgb:0000/0000/0000\x1B\\\x1B]0;\xC3\xA9\x07x", {K('x')}},
+    {"dcs apc pm sos", "\x1BP1$r0m\x1B\\\x1B_a\x1B\\\x1B^b\x07\x1BXc\x07x", {K('x')}},
+    {"alt shift p repeated", "\x1BP\x1BP", {K(153), K(153)}},
+    {"alt bracket then a key", "\x1B]\rx", {K(13), K('x')}},
+    {"unended osc", "\x1B]0;ti", {K('0'), K(';'), K('t'), K('i')}},
     {"broken sequence", "\x1B[12\x03", {InputEvent{.kind = Kind::Break}}},
     {"unfinished at end", "a\x1B[1;5", {K('a')}},
     {"endless parameters", "\x1B[" + std::string(200, '1') + "~z", {K('z')}},
@@ -184,8 +190,8 @@ INSTANTIATE_TEST_SUITE_P(Table, DecodeAllTest, ::testing::ValuesIn(kCases), Case
 
 TEST(DecodeInput, WaitsForTheRestOfASequenceUntilTheDelayHasPassed) {
   using Status = DecodeResult::Status;
-  for (std::string partial :
-       {"\x1B", "\x1B[", "\x1B[1;5", "\x1BO", "\x1B[M !", "\xC3", "\xE2\x96", "\x1B[<0;10"}) {
+  for (std::string partial : {"\x1B", "\x1B[", "\x1B[1;5", "\x1BO", "\x1B[M !", "\xC3", "\xE2\x96",
+                              "\x1B[<0;10", "\x1B]0;x"}) {
     EXPECT_EQ(DecodeInput(partial, false).status, Status::NeedMore) << partial;
     const auto late = DecodeInput(partial, true);
     EXPECT_NE(late.status, Status::NeedMore) << partial;
