@@ -1,6 +1,6 @@
 // The player itself under a pseudo-terminal: the chooser's title screen and prompt, keys
-// reaching the line editor, the terminal restored and a too-small terminal refused. The
-// player's own ends (messages, exit codes) are tested in player_e2e_test.cpp.
+// reaching the line editor and the terminal restored. The player's own ends (messages, exit
+// codes, a too-small terminal) are tested in player_e2e_test.cpp.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -63,15 +63,6 @@ TEST_F(Chooser, EscLeavesTheTerminalAsItWasFound) {
   EXPECT_EQ(term().WaitExit(kTimeoutMs), 0);
   EXPECT_FALSE(term().AltScreen());
   EXPECT_TRUE(term().CursorVisible());
-}
-
-TEST(Qlplay, RefusesATooSmallTerminalWithoutTouchingIt) {
-  PtyTerminal term({QL_QLPLAY_PATH}, PtyTerminal::Options{.cols = 80, .rows = 24});
-  EXPECT_EQ(term.WaitExit(kTimeoutMs), 1);
-  EXPECT_NE(term.Output().find("qlplay: this terminal is 80x24; the player needs at least 80 "
-                               "columns and 25 rows"),
-            std::string::npos);
-  EXPECT_EQ(term.Output().find("\x1b"), std::string::npos);
 }
 
 }  // namespace
