@@ -71,6 +71,9 @@ void WriteTextArea(Toolkit& tk, std::span<const std::string> lines, std::string_
     tk.MoveCursor(1, kQuestionTop + static_cast<int>(i));
     std::string line(indent);
     line += lines[i];
+    // A line feed would take the text off its row: into the next line, the status area or,
+    // from the bottom row, a scroll of the whole screen.
+    std::erase(line, '\n');
     if (line.size() > kColumns)
       line.resize(kColumns);
     tk.ConsoleWrite(line);

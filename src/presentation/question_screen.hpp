@@ -28,8 +28,8 @@ inline constexpr int kMaxChoices = 6;
 void DrawTestFrame(Toolkit& tk, std::string_view title, int textFore, int textBack);
 
 // Writes display lines one to a row from row 2 in the current text colours, each after
-// `indent`. A line is cut at column 80 and lines past row 21 are left out, so no text reaches
-// the status area or scrolls the screen.
+// `indent`. A line is cut at column 80, its line feeds are dropped and lines past row 21 are
+// left out, so no text reaches the status area or scrolls the screen.
 void WriteTextArea(Toolkit& tk, std::span<const std::string> lines, std::string_view indent = {});
 
 // --- Score panel.

@@ -141,6 +141,21 @@ TEST_F(AskQuestionTest, ALongQuestionTextStopsAboveTheStatusArea) {
   EXPECT_EQ(TextAt(72, 1, 6), "3 / 20") << "nothing scrolled the title bar away";
 }
 
+TEST_F(AskQuestionTest, LineFeedsInTheTextKeepEachLineOnItsRow) {
+  text_.assign(20, "line");
+  text_[0] = "What\n is it?";
+  text_[19] = "end\n\n\n\n\ning";
+  question_.text = text_;
+  display.Key('a');
+  Ask();
+  EXPECT_EQ(TextAt(1, 2, 12), "What is it? ");
+  EXPECT_EQ(TextAt(1, 3, 5), "line ");
+  EXPECT_EQ(TextAt(1, 21, 7), "ending ");
+  EXPECT_EQ(TextAt(1, 23, 7), "Score: ");
+  EXPECT_EQ(TextAt(1, 24, 7), "      0");
+  EXPECT_EQ(TextAt(72, 1, 6), "3 / 20") << "nothing scrolled the title bar away";
+}
+
 TEST_F(AskQuestionTest, ACorrectAnswerOutsideTheChoicesIsNeverRight) {
   look_.showCorrectAnswer = true;
   for (int correct : {0, 7, 255}) {
