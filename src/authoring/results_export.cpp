@@ -414,11 +414,27 @@ std::string ResultsAsJson(const std::vector<ResultsRow>& rows) {
   return json.str();
 }
 
-std::optional<ScreenTexts> ReadTestTexts(const std::filesystem::path& testFile) {
-  std::ifstream in(testFile, std::ios::binary);
+namespace {
+
+// The bytes of a file; nothing when it cannot be read, a directory among others.
+std::optional<std::string> ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
   if (!in)
     return std::nullopt;
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  try {
+    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  } catch (const std::ios_base::failure&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::optional<ScreenTexts> ReadTestTexts(const std::filesystem::path& testFile) {
+  const std::optional<std::string> read = ReadBytes(testFile);
+  if (!read)
+    return std::nullopt;
+  const std::string& text = *read;
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
                                             text.size());
   if (bytes.size() < kHeaderSize || !HasTestMagic(bytes))
@@ -442,12 +458,11 @@ std::optional<ScreenTexts> ReadTestTexts(const std::filesystem::path& testFile) 
 
 int ResultsCommand(const std::filesystem::path& resultsFile, ResultsFormat format,
                    std::ostream& out, std::ostream& err) {
-  std::ifstream in(resultsFile, std::ios::binary);
-  if (!in) {
+  const std::optional<std::string> bytes = ReadBytes(resultsFile);
+  if (!bytes) {
     err << resultsFile.string() << ": error: cannot read the results file\n";
     return 1;
   }
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   // The tests that wrote the records, looked for beside the results file, each read once.
   std::map<std::string, std::optional<ScreenTexts>, std::less<>> tests;
   const auto textsOf = [&](std::string_view testFileName) -> const ScreenTexts* {
@@ -460,7 +475,7 @@ int ResultsCommand(const std::filesystem::path& resultsFile, ResultsFormat forma
     }
     return at->second ? &*at->second : nullptr;
   };
-  const ResultsFileContents contents = ReadResultsRecords(bytes, textsOf);
+  const ResultsFileContents contents = ReadResultsRecords(*bytes, textsOf);
   for (const DamagedRecord& damaged : contents.damaged)
     err << resultsFile.string() << ":" << damaged.line << ": error: " << damaged.reason << "\n";
   out << (format == ResultsFormat::kJson ? ResultsAsJson(contents.rows)

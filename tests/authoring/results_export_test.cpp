@@ -230,5 +230,20 @@ TEST(ResultsCommand, DamageGoesToStderrInGnuStyleAndFailsTheExit) {
   EXPECT_EQ(err2.str(), "MISSING.QLD: error: cannot read the results file\n");
 }
 
+TEST(ResultsCommand, ADirectoryIsNoResultsFileNorATestBesideIt) {
+  testing_support::ScratchDir dir("results_directory");
+  std::filesystem::create_directory("CLASS.QLD");
+  std::ostringstream out, err;
+  EXPECT_EQ(ResultsCommand("CLASS.QLD", ResultsFormat::kCsv, out, err), 1);
+  EXPECT_EQ(err.str(), "CLASS.QLD: error: cannot read the results file\n");
+
+  // A directory where the test of a record would be: the labels are read by their shape.
+  std::filesystem::create_directory("MATH.QLT");
+  testing_support::WriteFile("AL00.QLD", PlayerRecord("Al", 0, 1));
+  std::ostringstream out2, err2;
+  EXPECT_EQ(ResultsCommand("AL00.QLD", ResultsFormat::kCsv, out2, err2), 0) << err2.str();
+  EXPECT_NE(out2.str().find("\r\nFractions,MATH.QLT,"), std::string::npos) << out2.str();
+}
+
 }  // namespace
 }  // namespace ql
