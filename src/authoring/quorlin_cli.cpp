@@ -106,6 +106,11 @@ int RunQuorlin(int argc, char** argv) {
                             streams.err);
   });
 
+  // Alone, the command explains itself rather than only saying a command is missing.
+  if (argc < 2) {
+    std::cout << app.help();
+    return 2;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -1,7 +1,9 @@
 #include "authoring/quorlin_commands.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -13,6 +15,7 @@
 #include "authoring/test_compiler.hpp"
 #include "authoring/test_reader.hpp"
 #include "core/test_records.hpp"
+#include "errors/error_exit.hpp"
 #include "errors/run_time_error.hpp"
 #include "platform/files.hpp"
 
@@ -22,13 +25,23 @@ namespace {
 namespace fs = std::filesystem;
 
 std::optional<std::string> ReadWholeFile(const fs::path& path, const CommandStreams& streams) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) {
+    streams.err << "quorlin: cannot read " << path.string() << ": it is a directory\n";
+    return std::nullopt;
+  }
+  errno = 0;
   std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;
   if (in) {
     bytes << in.rdbuf();
   }
   if (!in) {
-    streams.err << "quorlin: cannot read " << path.string() << "\n";
+    streams.err << "quorlin: cannot read " << path.string();
+    if (errno != 0) {
+      streams.err << ": " << std::strerror(errno);
+    }
+    streams.err << "\n";
     return std::nullopt;
   }
   return std::move(bytes).str();
@@ -37,12 +50,18 @@ std::optional<std::string> ReadWholeFile(const fs::path& path, const CommandStre
 // Writes under a temporary name beside the target and renames it over the target when
 // complete: a failure leaves the old file, or none, never part of a new one.
 bool WriteWholeFile(const fs::path& path, std::string_view bytes, const CommandStreams& streams) {
+  std::error_code ec;
+  if (const fs::path dir = path.parent_path(); !dir.empty() && !fs::is_directory(dir, ec)) {
+    streams.err << "quorlin: cannot write " << path.string() << ": there is no directory "
+                << dir.string() << "\n";
+    return false;
+  }
   try {
     ReplaceFile(path.string(), bytes);
     return true;
   } catch (const RunTimeError& error) {
-    streams.err << "quorlin: cannot write " << path.string() << " (DOS error " << error.Code()
-                << ")\n";
+    streams.err << "quorlin: cannot write " << path.string() << ": " << ErrorText(error.Code())
+                << "\n";
     return false;
   }
 }

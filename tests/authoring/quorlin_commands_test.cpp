@@ -176,9 +176,19 @@ TEST_F(QuorlinCommands, ABuildWithErrorsLeavesAnEarlierTestFileAsItWas) {
 TEST_F(QuorlinCommands, ABuildIntoAMissingDirectoryFailsCleanly) {
   const fs::path source =
       Write("T.toml", "title = \"T\"\n[[questions]]\ntext = \"Q\"\nchoices = 1\nanswer = 1\n");
-  EXPECT_EQ(BuildCommand(source, dir_ / "no" / "such" / "T.QLT", {out_, err_}), 1);
-  EXPECT_THAT(err_.str(), HasSubstr("quorlin: cannot write"));
+  const fs::path missing = dir_ / "no" / "such";
+  EXPECT_EQ(BuildCommand(source, missing / "T.QLT", {out_, err_}), 1);
+  EXPECT_EQ(err_.str(), "quorlin: cannot write " + (missing / "T.QLT").string() +
+                            ": there is no directory " + missing.string() + "\n");
   EXPECT_EQ(Files(), std::vector<std::string>{"T.toml"});
+}
+
+TEST_F(QuorlinCommands, AnInputThatCannotBeReadSaysWhy) {
+  EXPECT_EQ(Run(CheckCommand, dir_ / "NONE.toml"), 1);
+  EXPECT_EQ(err_.str(), "quorlin: cannot read " + (dir_ / "NONE.toml").string() +
+                            ": No such file or directory\n");
+  EXPECT_EQ(Run(DumpCommand, dir_), 1);
+  EXPECT_EQ(err_.str(), "quorlin: cannot read " + dir_.string() + ": it is a directory\n");
 }
 
 TEST_F(QuorlinCommands, CheckTellsSourcesFromTestFiles) {
