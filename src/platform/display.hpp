@@ -36,7 +36,8 @@ class Display {
 
   // Shows the screen; only what changed since the last call needs to be sent.
   virtual void Present(const ScreenBuffer& screen, const Cursor& cursor) = 0;
-  // Waits for the next event for at most timeoutMs (negative: no limit). Never spins.
+  // Waits for the next event for at most timeoutMs (negative: no limit, and then an event
+  // always comes). Never spins.
   virtual std::optional<InputEvent> WaitEvent(int timeoutMs) = 0;
   // Drops every key that has arrived but not been read. Mouse events and the break key stay:
   // the DOS keyboard buffer held keys only.

@@ -238,8 +238,10 @@ std::optional<InputEvent> TerminalDisplay::WaitEvent(int timeoutMs) {
 
     pollfd fds[2] = {{in_, POLLIN, 0}, {guard_.SignalFd(), POLLIN, 0}};
     const int ready = poll(fds, 2, wait);
+    // Input that can no longer be waited for ends the program as a hang-up does; even an
+    // unbounded wait returns an event.
     if (ready < 0 && errno != EINTR)
-      return std::nullopt;
+      return InputEvent{.kind = InputEvent::Kind::Break};
     if (ready <= 0) {
       if (timeoutMs >= 0 && MonotonicMs() - start >= timeoutMs)
         return TakeDecoded(escapeTimedOut());
