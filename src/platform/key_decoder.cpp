@@ -504,7 +504,7 @@ DecodeResult Escape(std::string_view bytes, bool complete, DecodeOptions options
     return Ss3(bytes, complete);
   if (next == kEscByte)
     return KeyEvent(1, key::kEsc);  // two Esc presses in a row
-  if (IsStringIntroducer(next) && bytes.size() > 2) {
+  if (IsStringIntroducer(next)) {
     std::size_t length = 0;
     switch (ParseString(bytes, length)) {
       case Parse::Done:

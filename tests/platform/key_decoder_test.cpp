@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(Table, DecodeAllTest, ::testing::ValuesIn(kCases), Case
 TEST(DecodeInput, WaitsForTheRestOfASequenceUntilTheDelayHasPassed) {
   using Status = DecodeResult::Status;
   for (std::string partial : {"\x1B", "\x1B[", "\x1B[1;5", "\x1BO", "\x1B[M !", "\xC3", "\xE2\x96",
-                              "\x1B[<0;10", "\x1B]0;x"}) {
+                              "\x1B[<0;10", "\x1B]0;x", "\x1BP"}) {
     EXPECT_EQ(DecodeInput(partial, false).status, Status::NeedMore) << partial;
     const auto late = DecodeInput(partial, true);
     EXPECT_NE(late.status, Status::NeedMore) << partial;
