@@ -40,12 +40,20 @@ struct HelpTopicPlace {
   BlockPlace text;
 };
 
+struct ColourPlace {
+  SourcePosition foreground;
+  SourcePosition background;
+};
+
 struct SourceMap {
   SourcePosition title;
   SourcePosition gradeFileName;
   SourcePosition resultsFileName;
   SourcePosition endCommand;
   SourcePosition followUpProgram;
+  ColourPlace textColours;
+  ColourPlace helpColours;
+  ColourPlace noteColours;
   BlockPlace infoText;
   BlockPlace startCommands;
   BlockPlace detailLabels;

@@ -90,7 +90,7 @@ class SourceReader {
       Created(*node, image);
     }
     if (const toml::node* node = root.get("colours")) {
-      Colours(*node, image);
+      Colours(*node, image, map);
     }
     if (const toml::node* node = root.get("unused_header")) {
       UnusedHeader(*node, image);
@@ -319,43 +319,36 @@ class SourceReader {
         static_cast<std::uint16_t>((time.hour << 11) | (time.minute << 5) | (time.second / 2));
   }
 
-  std::optional<std::uint8_t> Colour(const toml::node& node, std::string_view what, int limit) {
-    std::optional<std::uint8_t> number;
+  // A colour by name or number. Any byte is read, as a test file may hold it; which colours
+  // the screen has is a limit, checked with the others.
+  std::optional<std::uint8_t> Colour(const toml::node& node, std::string_view what) {
     if (const auto* name = node.as_string()) {
-      number = ColourNumber(name->get());
-      if (!number) {
-        findings_.Error(
-            Where(node),
-            "'" + name->get() +
-                "' is not a colour; the colours are black, blue, green, "
-                "cyan, red, magenta, brown, light grey, dark grey, light blue, light green, "
-                "light cyan, light red, light magenta, yellow and white");
-        return std::nullopt;
+      if (const auto number = ColourNumber(name->get())) {
+        return number;
       }
-    } else if (const auto* value = node.as_integer();
-               value && value->get() >= 0 && value->get() < 16) {
-      number = static_cast<std::uint8_t>(value->get());
-    } else {
-      TypeError(node, what, "a colour name or a number from 0 to 15");
-      return std::nullopt;
-    }
-    if (*number >= limit) {
       findings_.Error(
           Where(node),
-          std::string(what) + " must be one of the first eight colours (black to light grey)");
+          "'" + name->get() +
+              "' is not a colour; the colours are black, blue, green, "
+              "cyan, red, magenta, brown, light grey, dark grey, light blue, light green, "
+              "light cyan, light red, light magenta, yellow and white");
       return std::nullopt;
     }
-    return number;
+    if (const auto* value = node.as_integer(); value && value->get() >= 0 && value->get() < 256) {
+      return static_cast<std::uint8_t>(value->get());
+    }
+    TypeError(node, what, "a colour name or a number from 0 to 15");
+    return std::nullopt;
   }
 
-  void Colours(const toml::node& node, TestImage& image) {
+  void Colours(const toml::node& node, TestImage& image, SourceMap& map) {
     const toml::table* table = node.as_table();
     if (table == nullptr) {
       TypeError(node, "colours", "a table ([colours])");
       return;
     }
     KnownKeys(*table, "[colours]", {"text", "help", "note"});
-    const auto pair = [&](std::string_view key, ColourPair& colours) {
+    const auto pair = [&](std::string_view key, ColourPair& colours, ColourPlace& place) {
       const toml::node* entry = table->get(key);
       if (entry == nullptr) {
         return;
@@ -368,15 +361,17 @@ class SourceReader {
       }
       KnownKeys(*given, "colours." + std::string(key), {"foreground", "background"});
       if (const toml::node* f = given->get("foreground")) {
-        colours.foreground = Colour(*f, "a foreground", 16).value_or(colours.foreground);
+        place.foreground = Where(*f);
+        colours.foreground = Colour(*f, "a foreground").value_or(colours.foreground);
       }
       if (const toml::node* b = given->get("background")) {
-        colours.background = Colour(*b, "a background", 8).value_or(colours.background);
+        place.background = Where(*b);
+        colours.background = Colour(*b, "a background").value_or(colours.background);
       }
     };
-    pair("text", image.textColours);
-    pair("help", image.helpColours);
-    pair("note", image.noteColours);
+    pair("text", image.textColours, map.textColours);
+    pair("help", image.helpColours, map.helpColours);
+    pair("note", image.noteColours, map.noteColours);
   }
 
   void UnusedHeader(const toml::node& node, TestImage& image) {

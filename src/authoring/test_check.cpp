@@ -29,6 +29,8 @@ constexpr std::size_t kScreenColumns = 80;
 // The centred text window (explanations, "more" texts, help topics) fits the screen up to here.
 constexpr std::size_t kWindowLines = 22;
 constexpr std::size_t kWindowColumns = 77;
+constexpr int kColourCount = 16;
+constexpr int kBackgroundCount = 8;
 
 std::string Count(std::size_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
@@ -73,6 +75,9 @@ class Checker {
     Length(image_.resultsFileName, kFileNameLength, "results_file", map_.resultsFileName);
     Length(image_.followUpProgram, kFileNameLength, "follow_up_program", map_.followUpProgram);
     Length(image_.endCommand, kEndCommandLength, "end_command", map_.endCommand);
+    Colours(image_.textColours, "text", map_.textColours);
+    Colours(image_.helpColours, "help", map_.helpColours);
+    Colours(image_.noteColours, "note", map_.noteColours);
     if (!image_.endCommand.empty()) {
       Command(image_.endCommand, "end_command", map_.endCommand);
     }
@@ -91,6 +96,22 @@ class Checker {
   }
 
  private:
+  // The screen has sixteen foregrounds and the first eight of them as backgrounds.
+  void Colours(ColourPair colours, std::string_view key, const ColourPlace& place) {
+    const std::string what = "colours." + std::string(key);
+    if (colours.foreground >= kColourCount) {
+      findings_.Error(place.foreground, what + ": the foreground " +
+                                            std::to_string(colours.foreground) +
+                                            " is no colour; the colours are 0 to 15");
+    }
+    if (colours.background >= kBackgroundCount) {
+      findings_.Error(place.background,
+                      what +
+                          ": a background must be one of the first eight colours (black to "
+                          "light grey)");
+    }
+  }
+
   void Length(std::string_view text, std::size_t limit, std::string_view what, SourcePosition at) {
     if (text.size() > limit) {
       findings_.Error(at, std::string(what) + " is " +

@@ -18,8 +18,10 @@ class TestReadError : public std::runtime_error {
 
 // The image of a test file's bytes, as the player sees the test: at most 250 questions and
 // 30 help topics, each block decompressed into at most 25 lines of at most 81 characters from
-// at most 5000 bytes. Every block is read whatever the options say (the writer writes them
-// all); "more" and explanation blocks only where the record's flag is set. The nibble table
+// at most 5000 bytes. A section is read whatever its option says (the writer writes them all),
+// but with the option off one that the player could not read is taken as empty, and so are
+// help topics without HelpTopics; the thresholds and band commands are read only with their
+// flag at 1, "more" and explanation blocks only where the record's flag is set. The nibble table
 // and the unused header bytes are kept, so writing the image gives the file's bytes again
 // for any file the writer made. What the player's stores cut short (counts over the tables,
 // blocks over 5000 bytes) is read as the player reads it and, with `cuts`, named there:

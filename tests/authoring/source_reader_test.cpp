@@ -205,10 +205,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "magenta, brown, light grey, dark grey, light blue, light green, light cyan, "
                   "light red, "
                   "light magenta, yellow and white"},
-        BadSource{"BrightBackground",
-                  "title = \"T\"\n[colours]\nnote = { background = \"yellow\" }\n",
-                  "t.toml:3:23: error: a background must be one of the first eight colours (black "
-                  "to light grey)"},
+        BadSource{"ColourNotANumber", "title = \"T\"\n[colours]\nnote = { background = 1.5 }\n",
+                  "t.toml:3:23: error: a background must be a colour name or a number from 0 to "
+                  "15"},
         BadSource{"ScreenTextName", "title = \"T\"\n[custom_texts]\ntxtLeave = \"Go\"\n",
                   "t.toml:3:1: error: 'txtLeave' is not a screen text; give its name (txtQuit) or "
                   "number (1 to 46)"},

@@ -60,6 +60,11 @@ INSTANTIATE_TEST_SUITE_P(
               "error: grade_file is 13 characters long; it holds at most 12"},
         Limit{"EndCommand", [](TestImage& t) { t.endCommand = "#D" + std::string(69, '1'); },
               "error: end_command is 71 characters long; it holds at most 70"},
+        Limit{"Foreground", [](TestImage& t) { t.textColours.foreground = 200; },
+              "error: colours.text: the foreground 200 is no colour; the colours are 0 to 15"},
+        Limit{"BrightBackground", [](TestImage& t) { t.noteColours.background = 14; },
+              "error: colours.note: a background must be one of the first eight colours (black "
+              "to light grey)"},
         Limit{"Lines", [](TestImage& t) { t.infoText.assign(26, "x"); },
               "error: info_text has 26 lines; a text holds at most 25"},
         Limit{"LineLength",
@@ -216,6 +221,19 @@ TEST(Diagnostics, ASecondPassAddsOnlyWhatIsNew) {
   second.Warning({6, 1}, "a warning");
   first.AddNew(second, Severity::kError);
   EXPECT_EQ(first.Format("t.toml"), "t.toml:3:5: error: read\nt.toml:4:1: error: a limit\n");
+}
+
+TEST(CheckTestSource, AColourOutsideTheScreensPointsAtItsValue) {
+  Diagnostics findings;
+  EXPECT_FALSE(CheckTestSource(
+      "title = \"T\"\n[colours]\nnote = { background = \"yellow\" }\n"
+      "help = { foreground = 16 }\n[[questions]]\ntext = \"Q\"\nchoices = 1\nanswer = 1\n",
+      "t.toml", {}, findings));
+  EXPECT_EQ(findings.Format("t.toml"),
+            "t.toml:3:23: error: colours.note: a background must be one of the first eight "
+            "colours (black to light grey)\n"
+            "t.toml:4:23: error: colours.help: the foreground 16 is no colour; the colours are 0 "
+            "to 15\n");
 }
 
 TEST(CheckTestSource, AnOptionWarningPointsAtTheOption) {

@@ -240,5 +240,48 @@ TEST(ReadTestImage, RefusesWhatIsNotATestFile) {
   }
 }
 
+// A header alone whose sections all point past its end.
+std::string HeaderPointingPastItsEnd(std::uint16_t options) {
+  std::string file(kHeaderSize, '\0');
+  file.replace(0, 4, "\x03Q\x02L");
+  const auto put = [&](std::size_t at, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+      file[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  put(0x09, options, 2);
+  for (const std::size_t ref : {0x28, 0x33, 0x64, 0x6A, 0x70, 0x76, 0x7D, 0xF2}) {
+    put(ref, 0x10000, 4);
+    put(ref + 4, 10, 2);
+  }
+  put(0x2E, 0x10000, 4);  // helpPos
+  put(0x32, 3, 1);        // helpCount
+  put(0x7C, 2, 1);        // hasBandCommands: not 1
+  put(0xF1, 0, 1);        // hasThresholds
+  return file;
+}
+
+TEST(ReadTestImage, WhatThePlayerNeverReadsMayLieAnywhere) {
+  const TestImage image = ReadTestImage(HeaderPointingPastItsEnd(0));
+  EXPECT_TRUE(image.infoText.empty());
+  EXPECT_TRUE(image.customTexts.empty());
+  EXPECT_TRUE(image.helpTopics.empty());
+  EXPECT_FALSE(image.hasBandCommands);
+  EXPECT_FALSE(image.hasThresholds);
+}
+
+TEST(ReadTestImage, WhatThePlayerReadsMustBeThere) {
+  const auto failure = [](TestOption option) -> std::string {
+    try {
+      ReadTestImage(HeaderPointingPastItsEnd(OptionMask(option)));
+    } catch (const TestReadError& error) {
+      return error.what();
+    }
+    return "read";
+  };
+  EXPECT_EQ(failure(TestOption::ShowTestInfo), "infoText: past the end of the file");
+  EXPECT_EQ(failure(TestOption::CustomTexts), "customTexts: past the end of the file");
+  EXPECT_EQ(failure(TestOption::HelpTopics), "help topic 1: past the end of the file");
+}
+
 }  // namespace
 }  // namespace ql
