@@ -126,7 +126,7 @@ void ShowAccentHelp(Toolkit& tk) {
   }
   for (;;) {
     const std::uint8_t k = tk.ReadKeyCode();
-    if (!key::IsMouseMove(k))
+    if (!tk.LastCodeFromMouse() || !key::IsMouseMove(k))
       break;
   }
   tk.CloseWindow();
@@ -152,7 +152,7 @@ Handled ApplyPrefix(Toolkit& tk, std::uint8_t prefixKey) {
   return {second, false};
 }
 
-// Mouse codes where no prefix key is involved: movement means nothing, the buttons end.
+// Codes that came from the mouse: movement means nothing, the buttons end.
 std::uint8_t MapMouse(std::uint8_t k) {
   if (key::IsMouseMove(k))
     return 0;
@@ -188,9 +188,9 @@ std::uint8_t EditLine(Toolkit& tk, std::string& text, int column, int row, bool 
       const Handled handled = ApplyPrefix(tk, k);
       k = handled.key;
       typeAlways = handled.typeAlways;
-    } else {
-      // With accents on, the mouse codes are taken as the mouse too: no caller types Ç to ä
-      // straight from the keyboard, and a click must still end the field.
+    } else if (tk.LastCodeFromMouse()) {
+      // Only the mouse's own codes: the same codes typed are Ç ü é â ä à, and a name such as
+      // José must not lose its é, nor end the field on an ä.
       k = MapMouse(k);
     }
     if (typeAlways) {

@@ -68,7 +68,7 @@ void ShowMessage(Toolkit& tk, std::string_view text) {
 void WaitAnyKey(Toolkit& tk) {
   for (;;) {
     const std::uint8_t key = tk.ReadKeyCode();
-    if (!key::IsMouseMove(key))
+    if (!tk.LastCodeFromMouse() || !key::IsMouseMove(key))
       return;
   }
 }

@@ -503,6 +503,7 @@ std::uint8_t Toolkit::ReadKeyCode() {
     std::optional<std::uint8_t> code;
     switch (event.kind) {
       case InputEvent::Kind::Key:
+        lastFromMouse_ = false;
         return event.key;
       case InputEvent::Kind::MouseMove:
         code = MouseMoveCode(event);
@@ -520,8 +521,10 @@ std::uint8_t Toolkit::ReadKeyCode() {
       case InputEvent::Kind::Break:
         break;
     }
-    if (code)
+    if (code) {
+      lastFromMouse_ = true;
       return *code;
+    }
   }
 }
 

@@ -95,6 +95,9 @@ class Toolkit {
   // report only places the pointer); a button or wheel report at a new cell gives that move's
   // code before its own. The break key throws RunTimeError(kBreakCode).
   std::uint8_t ReadKeyCode();
+  // True when the code ReadKeyCode gave last came from the mouse. The codes 128 to 133 are
+  // also the characters Ç ü é â ä à typed on the keyboard; a field tells them apart by this.
+  bool LastCodeFromMouse() const { return lastFromMouse_; }
   // Drops the input that has arrived and not been read.
   void FlushKeyboard();
   // True when a key has arrived and not been read. Does not wait.
@@ -190,6 +193,7 @@ class Toolkit {
   int thresholdDown_ = 1;
   std::optional<std::pair<int, int>> mouseRef_;  // column, row of the last reported move
   std::optional<std::pair<int, int>> pointer_;   // column, row of the last mouse event
+  bool lastFromMouse_ = false;                   // the last ReadKeyCode code was the mouse's
   Buttons buttons_{};
   bool buttonChangeUnseen_ = false;  // MouseButtons has not yet reported the last change
   std::deque<Pending> pending_;

@@ -177,6 +177,29 @@ TEST(EditLine, MouseWithAccentsOff) {
   }
 }
 
+// The mouse's codes 128 to 133 are also Ç ü é â ä à: typed on the keyboard they are letters,
+// with the accent keys on or off, and never end the field.
+TEST(EditLine, KeyboardLettersWithTheMouseCodesAreTyped) {
+  for (bool accents : {false, true}) {
+    HeadlessRig rig;
+    rig.display.Keys("Jos").Key(130).Key(132).Key(133).Key(128).Key(129).Key(131).Key(kEnter);
+    std::string text(10, ' ');
+    EXPECT_EQ(EditLine(rig.tk, text, kCol, kRow, accents), kEnter) << accents;
+    EXPECT_EQ(text, "Jos\x82\x84\x85\x80\x81\x83 ") << accents;
+  }
+}
+
+TEST(EditLine, MouseWithAccentsOnEndsTheFieldToo) {
+  for (MouseButton button : {MouseButton::Left, MouseButton::Right}) {
+    HeadlessRig rig;
+    rig.display.MoveMouse(10, 10).MoveMouse(10, 15).Click(20, 15, button);
+    std::string text = "ABCD";
+    const std::uint8_t ended = EditLine(rig.tk, text, kCol, kRow, true);
+    EXPECT_EQ(ended, button == MouseButton::Left ? kEnter : kEsc);
+    EXPECT_EQ(text, button == MouseButton::Left ? "ABCD" : "");
+  }
+}
+
 struct Accent {
   std::uint8_t prefix;
   char letter;

@@ -69,6 +69,11 @@ TEST(ShowMessage, MouseMovementDoesNotCloseItAClickDoes) {
   rig.display.Click(5, 5, MouseButton::Right).Key('n');
   ShowMessage(rig.tk, "click");
   EXPECT_EQ(rig.tk.ReadKeyCode(), 'n');
+
+  // é typed has the code of a move left, but it is a key.
+  rig.display.Key(130).Key('m');
+  ShowMessage(rig.tk, "typed");
+  EXPECT_EQ(rig.tk.ReadKeyCode(), 'm');
 }
 
 // --- WaitKeyOrTime
