@@ -587,7 +587,7 @@ constexpr std::array<std::uint8_t, 22> kNonTypingKeys = {
     key::kIns,  key::kDel,  key::kCtrlEnd, key::kCtrlHome};
 
 bool IsFieldCharacter(std::uint8_t code) {
-  if (code < key::kSpace || (code >= key::kMouseUp && code <= key::kLeftButton))
+  if (code < key::kSpace)
     return false;
   return std::find(kNonTypingKeys.begin(), kNonTypingKeys.end(), code) == kNonTypingKeys.end();
 }
@@ -623,15 +623,19 @@ std::uint8_t Toolkit::ReadField(int col, int row, std::string_view prompt, int l
   SetCursorShape(6, 7);
   for (;;) {
     show();
-    const std::uint8_t key = ReadKeyCode();
+    std::uint8_t key = ReadKeyCode();
+    if (lastFromMouse_) {
+      // Movement means nothing here; the same codes typed are the letters Ç ü é â.
+      if (key != key::kLeftButton && key != key::kRightButton)
+        continue;
+      key = key == key::kLeftButton ? key::kEnter : key::kEsc;
+    }
     switch (key) {
       case key::kEnter:
-      case key::kLeftButton:
         text = edit;
         cursor_ = savedCursor;
         return key::kEnter;
       case key::kEsc:
-      case key::kRightButton:
         text = original;
         cursor_ = savedCursor;
         return key::kEsc;

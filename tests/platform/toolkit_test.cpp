@@ -653,11 +653,11 @@ TEST_F(ToolkitTest, ReadFieldKeepsOrRestoresTheEdit) {
   const std::vector<Case> cases = {
       {"C:\\TESTS\\*.QLT", {8, 8, 8, 'Q', 'L', 'D', 13}, "C:\\TESTS\\*.QLD", 13},
       {"abc", {'x', 27}, "abc", 27},
-      {"abc", {'x', kRightButton}, "abc", 27},
-      {"abc", {199, 'X', kLeftButton}, "Xbc", 13},
       {"abc", {199, 210, 'X', 13}, "Xabc", 13},
       {"abc", {203, 211, 13}, "ab", 13},
-      {"", {kMouseDown, 'a', 200, 13}, "a", 13},
+      {"", {'a', 200, 13}, "a", 13},
+      // The mouse's codes typed on the keyboard are the letters Ç ü é â ä à.
+      {"", {kRightButton, kLeftButton, kMouseDown, 13}, "\x84\x85\x81", 13},
   };
   for (const auto& c : cases) {
     VirtualClock caseClock;
@@ -671,6 +671,20 @@ TEST_F(ToolkitTest, ReadFieldKeepsOrRestoresTheEdit) {
     EXPECT_EQ(kit.ReadField(5, 3, "", 20, text), c.ending);
     EXPECT_EQ(text, c.result) << c.start;
     EXPECT_EQ(kit.GetCursor().col, 7);  // the cursor is given back
+  }
+}
+
+TEST_F(ToolkitTest, ReadFieldEndsOnAClickAndIgnoresMoves) {
+  for (MouseButton button : {MouseButton::Left, MouseButton::Right}) {
+    VirtualClock caseClock;
+    HeadlessDisplay caseDisplay(caseClock);
+    RecordingSpeaker caseSpeaker(caseClock);
+    Toolkit kit(caseDisplay, caseClock, caseSpeaker);
+    caseDisplay.Key('x').MoveMouse(10, 10).MoveMouse(10, 14).Click(12, 14, button);
+    std::string text = "abc";
+    const bool left = button == MouseButton::Left;
+    EXPECT_EQ(kit.ReadField(5, 3, "", 20, text), left ? 13 : 27);
+    EXPECT_EQ(text, left ? "abcx" : "abc");
   }
 }
 
