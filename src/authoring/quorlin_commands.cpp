@@ -68,13 +68,16 @@ bool WriteWholeFile(const fs::path& path, std::string_view bytes, const CommandS
 
 // The created stamp of a source that gives none: SOURCE_DATE_EPOCH when set, so that builds
 // are reproducible, else the local time now.
-DosStamp DefaultStamp() {
+DosStamp DefaultStamp(const CommandStreams& streams) {
   if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr && *epoch != '\0') {
     char* end = nullptr;
     const long long seconds = std::strtoll(epoch, &end, 10);
     if (*end == '\0') {
       return DosStampFromEpoch(seconds);
     }
+    // A build meant to be reproducible that silently is not would go unnoticed.
+    streams.err << "quorlin: warning: SOURCE_DATE_EPOCH=" << epoch
+                << " is not a number of seconds; the time now is used\n";
   }
   const std::time_t now = std::time(nullptr);
   const std::tm* local = std::localtime(&now);
@@ -118,7 +121,7 @@ int BuildCommand(const fs::path& source, const std::optional<fs::path>& output,
   }
   Diagnostics findings;
   const std::optional<std::string> bytes =
-      CompileTestSource(*text, source.string(), DefaultStamp(), findings);
+      CompileTestSource(*text, source.string(), DefaultStamp(streams), findings);
   streams.err << findings.Format(source.string());
   if (!bytes) {
     streams.err << "quorlin: " << source.string() << " not built; nothing written\n";
@@ -139,7 +142,7 @@ int CheckCommand(const fs::path& file, const CommandStreams& streams) {
       CheckTestImage(*image, {}, findings);
     }
   } else {
-    CheckTestSource(*bytes, file.string(), DefaultStamp(), findings);
+    CheckTestSource(*bytes, file.string(), DefaultStamp(streams), findings);
   }
   streams.err << findings.Format(file.string());
   return findings.HasErrors() ? 1 : 0;

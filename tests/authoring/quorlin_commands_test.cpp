@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -152,6 +153,18 @@ TEST_F(QuorlinCommands, TheSameSourceAndDateGiveTheSameBytes) {
             (22 << 11) | (13 << 5) | 10);
   EXPECT_EQ(static_cast<unsigned char>((*a)[0x1C]) | static_cast<unsigned char>((*a)[0x1D]) << 8,
             ((2023 - 1980) << 9) | (11 << 5) | 14);
+}
+
+TEST_F(QuorlinCommands, ASourceDateEpochThatIsNoNumberIsReported) {
+  const fs::path source =
+      Write("T.toml", "title = \"T\"\n[[questions]]\ntext = \"Q\"\nchoices = 1\nanswer = 1\n");
+  ::setenv("SOURCE_DATE_EPOCH", "yesterday", 1);
+  const int status = BuildCommand(source, std::nullopt, {out_, err_});
+  ::unsetenv("SOURCE_DATE_EPOCH");
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(err_.str(),
+            "quorlin: warning: SOURCE_DATE_EPOCH=yesterday is not a number of seconds; the time "
+            "now is used\n");
 }
 
 TEST_F(QuorlinCommands, ABuildWithErrorsWritesNothing) {
