@@ -163,7 +163,9 @@ class AikenReader {
     }
     if (value.size() != 1 || value[0] < 'A' || value[0] >= 'A' + q.choices) {
       const std::string last(1, static_cast<char>('A' + q.choices - 1));
-      findings_.Error({number, column}, "ANSWER must be one of the letters A to " + last);
+      findings_.Error({number, column}, q.choices == 1
+                                            ? "ANSWER must be A, the question's only choice"
+                                            : "ANSWER must be one of the letters A to " + last);
       return;
     }
     if (++count_ > kMaxQuestions) {

@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadBank{"AnswerOutside", "Q?\nA. x\nB. y\nANSWER: C\n",
                 "bank.txt:4:9: error: ANSWER must be one of the letters A to B"},
         BadBank{"AnswerMissingLetter", "Q?\nA. x\nANSWER:\n",
-                "bank.txt:3:8: error: ANSWER must be one of the letters A to A"},
+                "bank.txt:3:8: error: ANSWER must be A, the question's only choice"},
         BadBank{"OutOfOrder", "Q?\nA. x\nC. y\nANSWER: A\n",
                 "bank.txt:3:1: error: choice C where B was expected"},
         BadBank{"SevenChoices", "Q?\nA. a\nB. b\nC. c\nD. d\nE. e\nF. f\nG. g\nANSWER: A\n",
