@@ -40,6 +40,10 @@ struct GuardState {
   int stderrBuffer = -1;
   int stderrSaved = -1;
   bool installed = false;
+  // The crash handlers run on a stack of their own, so that a stack overflow still gives the
+  // terminal back.
+  alignas(16) char signalStack[64 * 1024] = {};
+  stack_t previousStack{};
 };
 
 GuardState guard;
@@ -133,7 +137,7 @@ void OnNotice(int sig) {
   errno = saved;
 }
 
-void Install(int sig, void (*handler)(int));
+void Install(int sig, void (*handler)(int), bool onSignalStack = false);
 
 void OnStop(int) {
   const int saved = errno;
@@ -150,11 +154,11 @@ void OnStop(int) {
   errno = saved;
 }
 
-void Install(int sig, void (*handler)(int)) {
+void Install(int sig, void (*handler)(int), bool onSignalStack) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
+  action.sa_flags = SA_RESTART | (onSignalStack ? SA_ONSTACK : 0);
   sigaction(sig, &action, nullptr);
 }
 
@@ -216,8 +220,12 @@ TerminalGuard::TerminalGuard(int fd) {
   guard.raw.c_cc[VTIME] = 0;
   for (std::size_t i = 0; i < std::size(kHandled); ++i)
     sigaction(kHandled[i], nullptr, &previous[i]);
+  stack_t stack{};
+  stack.ss_sp = guard.signalStack;
+  stack.ss_size = sizeof guard.signalStack;
+  sigaltstack(&stack, &guard.previousStack);
   for (int sig : kFatalSignals)
-    Install(sig, OnFatal);
+    Install(sig, OnFatal, true);
   for (int sig : kNoticeSignals)
     Install(sig, OnNotice);
   Install(SIGTSTP, OnStop);
@@ -230,6 +238,7 @@ TerminalGuard::~TerminalGuard() {
   Leave();
   for (std::size_t i = 0; i < std::size(kHandled); ++i)
     sigaction(kHandled[i], &previous[i], nullptr);
+  sigaltstack(&guard.previousStack, nullptr);
   close(guard.pipeRead);
   close(guard.pipeWrite);
   guard.pipeRead = guard.pipeWrite = -1;

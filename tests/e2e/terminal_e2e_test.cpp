@@ -246,8 +246,8 @@ TEST(TerminalE2E, SignalsAndCrashesRestoreTheTerminalFirst) {
     int sig;
     std::string key;
   };
-  for (const Way& way :
-       {Way{"SIGTERM", SIGTERM, ""}, Way{"SIGHUP", SIGHUP, ""}, Way{"crash", SIGSEGV, "!"}}) {
+  for (const Way& way : {Way{"SIGTERM", SIGTERM, ""}, Way{"SIGHUP", SIGHUP, ""},
+                         Way{"crash", SIGSEGV, "!"}, Way{"stack overflow", SIGSEGV, "o"}}) {
     Probe probe;
     if (way.key.empty()) {
       probe.term.Signal(way.sig);

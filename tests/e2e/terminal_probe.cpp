@@ -1,15 +1,26 @@
 // A small program for the end-to-end tests of the terminal backend: it shows a known screen
 // through the real terminal display and writes every input event it receives on row 12.
-// Esc ends it with exit code 0, the break key with 1; "!" crashes it on purpose, "s" hands the
-// terminal over as to a child program for a moment, "e" writes to stderr.
+// Esc ends it with exit code 0, the break key with 1; "!" crashes it on purpose, "o" overflows
+// its stack, "s" hands the terminal over as to a child program for a moment, "e" writes to
+// stderr.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "platform/terminal_platform.hpp"
 
 namespace {
+
+// Recursion deep enough to overflow any stack, which no compiler turns into a loop.
+int Deeper(int depth) {
+  volatile char frame[256];
+  frame[depth % 256] = 1;
+  if (depth == std::numeric_limits<int>::max())
+    return 0;
+  return Deeper(depth + 1) + frame[0];
+}
 
 using ql::Cell;
 using ql::InputEvent;
@@ -103,6 +114,8 @@ int main() {
       break;
     if (key == '!')
       std::raise(SIGSEGV);
+    if (key == 'o')
+      return Deeper(0);
     if (key == 'x') {  // a write past the size limit and one into a closed pipe
       std::raise(SIGXFSZ);
       std::raise(SIGPIPE);
