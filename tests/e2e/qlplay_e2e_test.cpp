@@ -45,7 +45,23 @@ TEST_F(Chooser, ShowsTheTitleScreenInItsColours) {
   EXPECT_EQ(title.foreIndex, 231);               // white
   EXPECT_EQ(title.backIndex, 19);                // blue
   EXPECT_EQ(term().CellAt(2, 1).backIndex, 16);  // the frame on black
-  EXPECT_TRUE(term().ScreenText().find("Enter name of TEST file.") != std::string::npos);
+  EXPECT_EQ(shade.foreIndex, 248);               // light grey
+  // The prompt window in yellow on blue, its field in yellow on black.
+  EXPECT_NE(term().RowText(15).find("Enter name of TEST file."), std::string::npos);
+  for (auto [col, row] : {std::pair{17, 14}, {25, 15}, {63, 19}, {30, 18}}) {
+    EXPECT_EQ(term().CellAt(col, row).foreIndex, 227) << col << "," << row;
+    EXPECT_EQ(term().CellAt(col, row).backIndex, 19) << col << "," << row;
+  }
+  EXPECT_EQ(term().CellAt(17, 14).text, "╔");
+  for (int col : {25, 52}) {
+    EXPECT_EQ(term().CellAt(col, 16).foreIndex, 227);
+    EXPECT_EQ(term().CellAt(col, 16).backIndex, 16);
+  }
+  EXPECT_EQ(term().CellAt(53, 16).backIndex, 19);  // the field is 28 cells wide
+  // The normal cursor waits at the start of the field.
+  EXPECT_TRUE(term().CursorVisible());
+  EXPECT_EQ(term().CursorShape(), 2);
+  EXPECT_EQ(term().CursorPosition(), std::make_pair(25, 16));
 }
 
 TEST_F(Chooser, FunctionAltAndCtrlKeysReachTheLineEditor) {
