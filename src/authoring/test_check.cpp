@@ -64,6 +64,21 @@ std::string_view LineText(std::string_view line) {
   return first == std::string_view::npos ? std::string_view{} : rest.substr(first);
 }
 
+// The choices a question text writes out: lines that begin, after blanks, with the labels
+// "A." or "A)" on (or "1." on without letter labels), counted while they follow in order.
+std::size_t WrittenChoices(const BlockLines& text, char first) {
+  std::size_t count = 0;
+  for (const std::string& line : text) {
+    const auto at = line.find_first_not_of(' ');
+    if (count < static_cast<std::size_t>(kMaxChoices) && at != std::string::npos &&
+        at + 1 < line.size() && line[at] == first + static_cast<char>(count) &&
+        (line[at + 1] == '.' || line[at + 1] == ')')) {
+      ++count;
+    }
+  }
+  return count;
+}
+
 class Checker {
  public:
   Checker(const TestImage& image, const SourceMap& map, Diagnostics& findings)
@@ -369,10 +384,13 @@ class Checker {
       if (q.choiceCount < 1 || q.choiceCount > kMaxChoices) {
         findings_.Error(place.choices, what + " has " + std::to_string(q.choiceCount) +
                                            " choices; a question has 1 to 6");
-      } else if (q.correctAnswer < 1 || q.correctAnswer > q.choiceCount) {
-        findings_.Error(place.answer, what + ": the answer must be one of its " +
-                                          Count(q.choiceCount, "choice", "choices") + " (1 to " +
-                                          std::to_string(q.choiceCount) + ")");
+      } else {
+        if (q.correctAnswer < 1 || q.correctAnswer > q.choiceCount) {
+          findings_.Error(place.answer, what + ": the answer must be one of its " +
+                                            Count(q.choiceCount, "choice", "choices") + " (1 to " +
+                                            std::to_string(q.choiceCount) + ")");
+        }
+        WrittenChoicesMatch(q, what, place);
       }
       if (q.more) {
         NoteText(*q.more, what + " more", place.more);
@@ -381,6 +399,24 @@ class Checker {
         NoteText(*q.explanation, what + " explanation", place.explanation);
       }
     }
+  }
+
+  // The taker can pick only the first `choices` labels, whatever the text shows.
+  void WrittenChoicesMatch(const QuestionImage& q, const std::string& what,
+                           const QuestionPlace& place) {
+    const char first = image_.HasOption(TestOption::LetterLabels) ? 'A' : '1';
+    const std::size_t written = WrittenChoices(q.text, first);
+    if (written == 0 || written == q.choiceCount) {
+      return;
+    }
+    const auto label = [first](std::size_t n) {
+      return std::string(1, static_cast<char>(first + static_cast<char>(n - 1)));
+    };
+    findings_.Warning(place.choices, what + " writes " + Count(written, "choice", "choices") +
+                                         " (" + label(1) + " to " + label(written) +
+                                         ") but has choices = " + std::to_string(q.choiceCount) +
+                                         "; the answer labels " + label(1) + " to " +
+                                         label(q.choiceCount) + " are offered");
   }
 
   const TestImage& image_;

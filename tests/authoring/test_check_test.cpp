@@ -169,6 +169,17 @@ INSTANTIATE_TEST_SUITE_P(
                             },
                             "warning: start command '#X RUN' is no command: the second character "
                             "must be Z, U, P or D"},
+                      Limit{"MoreChoicesWritten",
+                            [](TestImage& t) { t.questions[0].text.push_back("  C) neither"); },
+                            "warning: question 1 writes 3 choices (A to C) but has choices = 2; "
+                            "the answer labels A to B are offered"},
+                      Limit{"FewerDigitChoicesWritten",
+                            [](TestImage& t) {
+                              t.SetOption(TestOption::LetterLabels, false);
+                              t.questions[0].text = {"Which?", "1. this"};
+                            },
+                            "warning: question 1 writes 1 choice (1 to 1) but has choices = 2; "
+                            "the answer labels 1 to 2 are offered"},
                       Limit{"OptionWithoutSection",
                             [](TestImage& t) { t.SetOption(TestOption::HelpTopics, true); },
                             "warning: option help_topics is on but the test has no help_topics"},
