@@ -1,37 +1,18 @@
 #pragma once
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "support/temp_directory.hpp"
+
 namespace ql::testing_support {
 
 // A fresh directory, the current directory while it lives.
-class ScratchDir {
+class ScratchDir : public TempDirectory {
  public:
-  explicit ScratchDir(const std::string& tag)
-      : old_(std::filesystem::current_path()),
-        dir_(std::filesystem::temp_directory_path() /
-             ("ql_" + tag + "_" + std::to_string(::getpid()))) {
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    std::filesystem::current_path(dir_);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::current_path(old_, ec);
-    std::filesystem::remove_all(dir_, ec);
-  }
-  const std::filesystem::path& path() const { return dir_; }
-
- private:
-  std::filesystem::path old_;
-  std::filesystem::path dir_;
+  explicit ScratchDir(const std::string& tag) : TempDirectory("ql_" + tag) {}
 };
 
 inline std::string ReadFile(const std::filesystem::path& path) {
