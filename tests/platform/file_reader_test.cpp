@@ -1,7 +1,6 @@
 #include "platform/file_reader.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <filesystem>
@@ -9,6 +8,7 @@
 #include <string>
 
 #include "errors/run_time_error.hpp"
+#include "support/temp_directory.hpp"
 
 namespace ql {
 namespace {
@@ -18,16 +18,8 @@ namespace fs = std::filesystem;
 class FileReaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    old_ = fs::current_path();
-    dir_ = fs::temp_directory_path() / ("ql_reader_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "Tests");
-    fs::current_path(dir_);
+    fs::create_directories("Tests");
     std::ofstream("Tests/Math.qlt", std::ios::binary) << "QLT\x01\x02\x03";
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
   }
   static int CodeOf(auto&& action) {
     try {
@@ -37,8 +29,7 @@ class FileReaderTest : public ::testing::Test {
     }
     return 0;
   }
-  fs::path old_;
-  fs::path dir_;
+  testing_support::TempDirectory dir_{"ql_reader"};  // the current directory of each test
 };
 
 TEST_F(FileReaderTest, ReadsUnderADosNameAndSeeks) {
