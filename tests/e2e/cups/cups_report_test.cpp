@@ -132,9 +132,13 @@ class CupsScheduler : public testing::Test {
   static void TearDownTestSuite() {
     if (dir_ != nullptr) {
       const std::string pid = testing_support::ReadFile(*dir_ / "cupsd.pid");
-      if (!pid.empty())
-        ::kill(std::stoi(pid), SIGTERM);
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      if (!pid.empty()) {
+        // The scheduler writes its files once more as it stops: remove them after it is gone.
+        const pid_t cupsd = std::stoi(pid);
+        ::kill(cupsd, SIGTERM);
+        for (int waited = 0; waited < 10000 && ::kill(cupsd, 0) == 0; waited += 50)
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
       std::error_code ec;
       fs::remove_all(*dir_, ec);
       delete dir_;
