@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -98,6 +99,20 @@ TEST(SealFile, TheBuiltPlayerIsSealedAndACopyWithOneByteChangedIsNot) {
   bytes[bytes.size() / 2] ^= 0xFF;
   WriteFile("qlplay", bytes);
   EXPECT_FALSE(FileIsIntact("qlplay"));
+}
+
+TEST(SealFile, AStrippingInstallLeavesThePlayerSealed) {
+  testing::TempDirectory dir;
+  const std::string command = std::string("\"") + QL_CMAKE_COMMAND + "\" --install \"" +
+                              QL_BUILD_DIR + "\" --strip --prefix \"" + dir.path().string() +
+                              "\" > install.log 2>&1";
+  if (std::system(command.c_str()) != 0) {
+    const auto log = ReadFile("install.log");
+    FAIL() << std::string(log.begin(), log.end());
+  }
+  const std::filesystem::path installed = dir.path() / "bin" / "qlplay";
+  EXPECT_LT(std::filesystem::file_size(installed), std::filesystem::file_size(QL_QLPLAY_PATH));
+  EXPECT_TRUE(FileIsIntact(installed.string()));
 }
 
 TEST(OwnExecutable, PathIsThisTestProgram) {
