@@ -130,7 +130,7 @@ std::string ReadEchoedLine(Toolkit& tk, int maxLength) {
 QuestionCount AskQuestionCount(Toolkit& tk, const QuestionCountLook& look,
                                const QuestionCountRules& rules) {
   const int total = rules.totalQuestions;
-  tk.DrawPanel(1, kTotalRow, kColumns, kStartRow + 1, kYellow, kBlue, 0);
+  tk.DrawPanel(1, kTotalRow, kColumns, kStartRow + 1, kYellow, kBlue, kNoLine);
   if (rules.allQuestions)
     return {total, 1, false};
 

@@ -26,7 +26,6 @@ namespace ql {
 namespace {
 
 using namespace colour;
-constexpr int kDoubleLine = 2;
 constexpr std::string_view kTestExtension = ".QLT";
 constexpr std::int32_t kWarningMs = 10000;
 // The screen kept while the taker's details are asked.

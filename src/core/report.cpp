@@ -12,7 +12,6 @@ namespace {
 
 using colour::kBlue;
 using colour::kYellow;
-constexpr int kDoubleFrame = 2;
 
 // The report's text with its page counter. The counter does not see every line: the head
 // counts as a fixed 17, and only the list lines are added to it.
@@ -86,7 +85,7 @@ namespace {
 
 // The window that asks for the printer; true when the taker chose to retry.
 bool AskToRetry(Toolkit& tk, const ScreenTexts& texts) {
-  tk.OpenWindow(18, 14, 62, 17, kYellow, kBlue, kDoubleFrame);
+  tk.OpenWindow(18, 14, 62, 17, kYellow, kBlue, kDoubleLine);
   tk.PutTextBetween(18, 62, 15, kYellow, kBlue, texts[txtPrinterNotReady]);
   tk.PutTextBetween(18, 62, 16, kYellow, kBlue, texts[txtPrinterRetry]);
   std::uint8_t key;

@@ -44,7 +44,7 @@ void DrawResultsScreen(Toolkit& tk, const ResultsLook& look, const ScoreValues& 
   tk.SetTextColours(kYellow, kBlack);
   tk.ClearScreen();
   ShowTitleClear(tk, kBlack, kLightGrey, look.title);
-  tk.DrawFrame(28, 6, 50, 17, kWhite, kBlack, 2);
+  tk.DrawFrame(28, 6, 50, 17, kWhite, kBlack, kDoubleLine);
   for (int tenth = 10; tenth >= 1; --tenth) {
     tk.PutText(29, kChartBottom + 1 - tenth, kWhite, kBlack, PadLeft(IntToText(10 * tenth), 3));
   }

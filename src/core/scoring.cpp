@@ -62,7 +62,7 @@ int ComputeGradeBand(const RunContext& ctx, int percentage) {
 }
 
 bool AskRetake(Toolkit& tk, const RetakeLook& look, int wrongCount) {
-  tk.OpenWindow(18, 14, 62, 17, kYellow, kBlue, 2);
+  tk.OpenWindow(18, 14, 62, 17, kYellow, kBlue, kDoubleLine);
   std::string count(look.incorrectCount);
   count += ' ';
   count += IntToText(wrongCount);

@@ -118,7 +118,7 @@ std::string AccentLine(int prefix) {
 }
 
 void ShowAccentHelp(Toolkit& tk) {
-  tk.OpenWindow(10, 9, 70, 22, colour::kBlack, colour::kLightGrey, 1);
+  tk.OpenWindow(10, 9, 70, 22, colour::kBlack, colour::kLightGrey, kSingleLine);
   const auto& lines = AccentHelpLines();
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (!lines[i].empty())

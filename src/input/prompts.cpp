@@ -18,7 +18,6 @@ namespace ql {
 namespace {
 
 using namespace colour;
-constexpr int kDoubleLine = 2;
 constexpr std::uint8_t kDarkShade = 178;
 constexpr std::size_t kTitleWidth = 78;
 constexpr int kFieldWidth = 28;

@@ -20,6 +20,11 @@ namespace ql {
 inline constexpr std::uint8_t kShadowChar = 219;
 inline constexpr std::uint8_t kShadowAttr = MakeAttr(8, 0);
 
+// The frame styles the screens use, by name (DrawFrame lists them all).
+inline constexpr int kNoLine = 0;
+inline constexpr int kSingleLine = 1;
+inline constexpr int kDoubleLine = 2;
+
 // The DOS text-mode toolkit: drawing on the 80 x 25 cell array, windows, screen slots,
 // the cursor, flowing text, keys and mouse as KeyCodes, pauses and the speaker.
 // Drawing is pure logic over the cell array; the display is only asked to show it, and

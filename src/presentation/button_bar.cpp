@@ -53,7 +53,7 @@ bool IsLetter(std::uint8_t key) {
 
 // The quit question: true for "0" (quit), false for "1" (back to the test).
 bool AskQuit(Toolkit& tk, const ButtonBarLook& look) {
-  tk.OpenWindow(8, 14, 72, 17, kYellow, kBlue, 2);
+  tk.OpenWindow(8, 14, 72, 17, kYellow, kBlue, kDoubleLine);
   tk.PutTextBetween(8, 72, 15, kYellow, kBlue, look.quitWarning);
   tk.PutTextBetween(8, 72, 16, kYellow, kBlue, look.quitPrompt);
   std::uint8_t key = 0;

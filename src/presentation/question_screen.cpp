@@ -171,7 +171,7 @@ int AskQuestion(Toolkit& tk, const QuestionLook& look, const QuestionView& quest
       ChooseAnswer(tk, look.choice, question.choices, question.hasMore ? showMore : nullptr);
   const bool isRight = answer == question.correct;
   if (isRight) {
-    tk.DrawPanel(2, 18, 13, 20, kWhite, kGreen, 2);
+    tk.DrawPanel(2, 18, 13, 20, kWhite, kGreen, kDoubleLine);
     tk.PutTextBetween(3, 12, 19, kWhite, kGreen, look.right);
     if (look.soundEffects)
       tk.TwoToneBeep();
@@ -212,7 +212,7 @@ void ShowTextWindow(Toolkit& tk, std::span<const std::string> lines, int fore, i
   for (std::size_t i = 0; i < shown; ++i)
     longest = std::max(longest, lines[i].size());
   const TextWindowRect r = TextWindowPlace(static_cast<int>(longest), static_cast<int>(shown));
-  tk.OpenWindow(r.left, r.top, r.right, r.bottom, fore, back, 2);
+  tk.OpenWindow(r.left, r.top, r.right, r.bottom, fore, back, kDoubleLine);
   for (std::size_t i = 0; i < shown; ++i) {
     const std::string_view line =
         std::string_view(lines[i]).substr(0, static_cast<std::size_t>(kTextWindowMaxWidth));
