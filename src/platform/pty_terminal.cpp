@@ -6,7 +6,6 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 #include <vterm.h>
 
@@ -17,15 +16,10 @@
 #include <stdexcept>
 
 #include "platform/cp437.hpp"
+#include "platform/system_clock.hpp"
 
 namespace ql {
 namespace {
-
-std::int64_t NowMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
-}
 
 std::uint32_t Rgb(const VTermColor& c) {
   return (static_cast<std::uint32_t>(c.rgb.red) << 16) | (c.rgb.green << 8) | c.rgb.blue;
@@ -125,11 +119,11 @@ void PtyTerminal::Send(std::string_view bytes) {
 }
 
 std::size_t PtyTerminal::Pump(int ms, int quietMs) {
-  const std::int64_t end = NowMs() + ms;
-  std::int64_t lastData = NowMs();
+  const std::int64_t end = MonotonicMs() + ms;
+  std::int64_t lastData = MonotonicMs();
   std::size_t total = 0;
   for (;;) {
-    const std::int64_t now = NowMs();
+    const std::int64_t now = MonotonicMs();
     if (now >= end)
       break;
     if (quietMs >= 0 && now - lastData >= quietMs)
@@ -150,24 +144,24 @@ std::size_t PtyTerminal::Pump(int ms, int quietMs) {
     received_.append(buffer, static_cast<std::size_t>(n));
     vterm_input_write(vt_->vt, buffer, static_cast<std::size_t>(n));
     total += static_cast<std::size_t>(n);
-    lastData = NowMs();
+    lastData = MonotonicMs();
   }
   return total;
 }
 
 bool PtyTerminal::WaitForText(std::string_view utf8, int timeoutMs) {
-  const std::int64_t end = NowMs() + timeoutMs;
+  const std::int64_t end = MonotonicMs() + timeoutMs;
   for (;;) {
     if (ScreenText().find(utf8) != std::string::npos)
       return true;
-    if (NowMs() >= end)
+    if (MonotonicMs() >= end)
       return false;
     Pump(20);
   }
 }
 
 std::optional<int> PtyTerminal::WaitExit(int timeoutMs) {
-  const std::int64_t end = NowMs() + timeoutMs;
+  const std::int64_t end = MonotonicMs() + timeoutMs;
   while (!exitCode_) {
     int status = 0;
     const pid_t r = waitpid(pid_, &status, WNOHANG);
@@ -175,7 +169,7 @@ std::optional<int> PtyTerminal::WaitExit(int timeoutMs) {
       exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
       break;
     }
-    if (NowMs() >= end)
+    if (MonotonicMs() >= end)
       return std::nullopt;
     Pump(20);
   }

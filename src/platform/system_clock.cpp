@@ -15,6 +15,10 @@ std::int64_t MonotonicNs() {
 
 }  // namespace
 
+std::int64_t MonotonicMs() {
+  return MonotonicNs() / 1'000'000;
+}
+
 SystemClock::SystemClock() : startNs_(MonotonicNs()) {}
 
 std::int64_t SystemClock::NowMs() {

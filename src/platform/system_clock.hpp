@@ -1,8 +1,14 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/clock.hpp"
 
 namespace ql {
+
+// The host's monotonic clock in milliseconds from an arbitrary start: for the deadlines of the
+// terminal backends, which run on real time whatever Clock the screens are given.
+std::int64_t MonotonicMs();
 
 // The real clock: monotonic milliseconds since the program started, and real sleeps.
 class SystemClock final : public Clock {

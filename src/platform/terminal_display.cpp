@@ -2,8 +2,6 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include <string_view>
 
 #include "platform/key_decoder.hpp"
+#include "platform/system_clock.hpp"
 #include "platform/terminfo.hpp"
 
 namespace ql {
@@ -24,12 +23,6 @@ constexpr std::size_t kMaxPendingInput = 1 << 16;
 
 constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
-
-std::int64_t MonotonicMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
-}
 
 struct Size {
   int cols = 0, rows = 0;
