@@ -2,6 +2,7 @@
 
 #include "core/results_record.hpp"
 #include "core/run_context.hpp"
+#include "input/prompts.hpp"
 #include "platform/colours.hpp"
 #include "platform/printer.hpp"
 #include "platform/toolkit.hpp"
@@ -88,12 +89,9 @@ bool AskToRetry(Toolkit& tk, const ScreenTexts& texts) {
   tk.OpenWindow(18, 14, 62, 17, kYellow, kBlue, kDoubleLine);
   tk.PutTextBetween(18, 62, 15, kYellow, kBlue, texts[txtPrinterNotReady]);
   tk.PutTextBetween(18, 62, 16, kYellow, kBlue, texts[txtPrinterRetry]);
-  std::uint8_t key;
-  do {
-    key = tk.ReadKeyCode();
-  } while (key != '0' && key != '1');
+  const bool retry = ReadZeroOrOne(tk) == '1';
   tk.CloseWindow();
-  return key == '1';
+  return retry;
 }
 
 }  // namespace

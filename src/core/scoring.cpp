@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "core/run_context.hpp"
+#include "input/prompts.hpp"
 #include "platform/colours.hpp"
 #include "platform/files.hpp"
 #include "platform/strings.hpp"
@@ -68,12 +69,9 @@ bool AskRetake(Toolkit& tk, const RetakeLook& look, int wrongCount) {
   count += IntToText(wrongCount);
   tk.PutText(20, 15, kYellow, kBlue, count);
   tk.PutText(20, 16, kYellow, kBlue, look.retakePrompt);
-  std::uint8_t key = 0;
-  do {
-    key = tk.ReadKeyCode();
-  } while (key != '0' && key != '1');
+  const bool retake = ReadZeroOrOne(tk) == '1';
   tk.CloseWindow();
-  return key == '1';
+  return retake;
 }
 
 void OfferRetake(RunContext& ctx) {

@@ -72,6 +72,14 @@ void WaitAnyKey(Toolkit& tk) {
   }
 }
 
+char ReadZeroOrOne(Toolkit& tk) {
+  std::uint8_t key = 0;
+  do {
+    key = tk.ReadKeyCode();
+  } while (key != '0' && key != '1');
+  return static_cast<char>(key);
+}
+
 void WaitKeyOrTime(Toolkit& tk, std::int32_t ms) {
   const std::int64_t startTicks = tk.TickCount();
   bool buttonDown = false;

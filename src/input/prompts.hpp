@@ -18,6 +18,8 @@ struct RunContext;
 void ShowMessage(Toolkit& tk, std::string_view text);
 // Waits for a key or a mouse button; mouse movement does not count.
 void WaitAnyKey(Toolkit& tk);
+// The answer to a "0 or 1" question: waits until one of those two keys is typed and gives it.
+char ReadZeroOrOne(Toolkit& tk);
 // Waits for a key, a mouse button or, when ms > 0, a little over ms milliseconds measured in
 // timer ticks. A button that ends it is waited out; the key and anything typed ahead are dropped.
 void WaitKeyOrTime(Toolkit& tk, std::int32_t ms);

@@ -1,10 +1,10 @@
 #include "presentation/button_bar.hpp"
 
-#include <cctype>
-
 #include "core/run_context.hpp"
 #include "core/test_file.hpp"
+#include "input/prompts.hpp"
 #include "platform/colours.hpp"
+#include "platform/strings.hpp"
 #include "presentation/step_keys.hpp"
 #include "presentation/text_layout.hpp"
 
@@ -38,7 +38,7 @@ int ButtonAt(const ButtonBar& buttons, std::pair<int, int> cell) {
 }
 
 int HotkeyButton(const ButtonBar& buttons, std::uint8_t key) {
-  const char letter = static_cast<char>(std::toupper(key));
+  const char letter = UpCase(static_cast<char>(key));
   for (int n = 1; n <= kBarButtons; ++n) {
     const ButtonRecord& b = ButtonOf(buttons, n);
     if (b.visible && b.hotkeyPosition > 0 && b.hotkey == letter)
@@ -56,12 +56,9 @@ bool AskQuit(Toolkit& tk, const ButtonBarLook& look) {
   tk.OpenWindow(8, 14, 72, 17, kYellow, kBlue, kDoubleLine);
   tk.PutTextBetween(8, 72, 15, kYellow, kBlue, look.quitWarning);
   tk.PutTextBetween(8, 72, 16, kYellow, kBlue, look.quitPrompt);
-  std::uint8_t key = 0;
-  do {
-    key = tk.ReadKeyCode();
-  } while (key != '0' && key != '1');
+  const bool quit = ReadZeroOrOne(tk) == '0';
   tk.CloseWindow();
-  return key == '0';
+  return quit;
 }
 
 }  // namespace
