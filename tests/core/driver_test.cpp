@@ -1,8 +1,6 @@
 #include "core/driver.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +9,7 @@
 #include "errors/run_time_error.hpp"
 #include "platform/key_codes.hpp"
 #include "support/headless_rig.hpp"
+#include "support/isolated_file_system.hpp"
 
 namespace ql {
 namespace {
@@ -189,7 +188,7 @@ TEST(ValidateTestFile, FileWithoutReadPermissionIsAccessDenied) {
   TempDirectory dir;
   WriteFile("SECRET.QLT", kSignature);
   std::filesystem::permissions("SECRET.QLT", std::filesystem::perms::none);
-  if (geteuid() != 0) {
+  if (!testing_support::RunningAsRoot()) {
     EXPECT_EQ(ValidationErrorCode("SECRET"), 5);
     return;
   }
@@ -197,17 +196,12 @@ TEST(ValidateTestFile, FileWithoutReadPermissionIsAccessDenied) {
   std::filesystem::permissions(".", std::filesystem::perms::owner_all |
                                         std::filesystem::perms::group_exec |
                                         std::filesystem::perms::others_exec);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0)
-      _exit(100);
-    _exit(ValidationErrorCode("SECRET") & 0xFF);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 5);
+  const int code = testing_support::RunInChild([] {
+    if (!testing_support::BecomeNobody())
+      return 100;
+    return ValidationErrorCode("SECRET") & 0xFF;
+  });
+  EXPECT_EQ(code, 5);
 }
 
 TEST(ValidateTestFile, NameOfAnyLengthIsRefusedCleanly) {

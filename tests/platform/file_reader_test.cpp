@@ -8,6 +8,7 @@
 #include <string>
 
 #include "errors/run_time_error.hpp"
+#include "support/isolated_file_system.hpp"
 #include "support/temp_directory.hpp"
 
 namespace ql {
@@ -64,7 +65,7 @@ TEST_F(FileReaderTest, OpenFailuresCarryTheirDosCodes) {
   EXPECT_EQ(CodeOf([] { FileReader reader("Tests/Math.qlt/x"); }), 3);
   const std::string longName(5000, 'n');
   EXPECT_NE(CodeOf([&] { FileReader reader(longName); }), 0);
-  if (::geteuid() != 0) {  // root reads anything
+  if (!testing_support::RunningAsRoot()) {  // root reads anything
     fs::permissions("Tests/Math.qlt", fs::perms::none);
     EXPECT_EQ(CodeOf([] { FileReader reader("TESTS/MATH.QLT"); }), 5);
   }

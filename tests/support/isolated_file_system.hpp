@@ -56,4 +56,10 @@ inline bool RunningAsRoot() {
   return ::geteuid() == 0;
 }
 
+// In a child: goes on as the unprivileged user and group "nobody" (65534), for what root
+// would be allowed anyway. False when that is refused.
+inline bool BecomeNobody() {
+  return ::setgid(65534) == 0 && ::setuid(65534) == 0;
+}
+
 }  // namespace ql::testing_support
