@@ -1,6 +1,5 @@
 #include "platform/cp437.hpp"
 
-#include <algorithm>
 #include <utility>
 
 namespace ql {

@@ -4,13 +4,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include "errors/run_time_error.hpp"
 #include "platform/cp437.hpp"
-#include "platform/files.hpp"
 #include "platform/locked_append.hpp"
 
 namespace ql {

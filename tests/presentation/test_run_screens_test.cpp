@@ -4,7 +4,6 @@
 
 #include <fstream>
 #include <string>
-#include <vector>
 
 #include "authoring/test_writer.hpp"
 #include "core/run_context.hpp"
