@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 
 #include "authoring/source_reader.hpp"
 #include "authoring/source_writer.hpp"
 #include "authoring/test_compiler.hpp"
+#include "support/scratch_dir.hpp"
 
 namespace ql {
 namespace {
@@ -20,26 +20,15 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using testing_support::ReadFile;
 
 // A fresh directory per test, removed afterwards.
 class QuorlinCommands : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("quorlin_test_" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   fs::path Write(const std::string& name, const std::string& bytes) {
     const fs::path path = dir_ / name;
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
-  }
-  static std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
   }
   std::vector<std::string> Files() const {
     std::vector<std::string> names;
@@ -55,7 +44,8 @@ class QuorlinCommands : public ::testing::Test {
     return command(file, {out_, err_});
   }
 
-  fs::path dir_;
+  testing_support::TempDirectory temp_{"quorlin_test"};
+  const fs::path dir_ = temp_.path();
   std::ostringstream out_;
   std::ostringstream err_;
 };
@@ -129,14 +119,14 @@ answer = 1
 TEST_F(QuorlinCommands, BuildDumpBuildGivesTheSameBytes) {
   const fs::path source = Write("FULL.toml", kFullSource);
   ASSERT_EQ(BuildCommand(source, std::nullopt, {out_, err_}), 0) << err_.str();
-  const std::string first = Read(dir_ / "FULL.QLT");
+  const std::string first = ReadFile(dir_ / "FULL.QLT");
   ASSERT_FALSE(first.empty());
 
   ASSERT_EQ(Run(DumpCommand, dir_ / "FULL.QLT"), 0) << err_.str();
   const fs::path dumped = Write("DUMP.toml", out_.str());
   ASSERT_EQ(BuildCommand(dumped, dir_ / "AGAIN.QLT", {out_, err_}), 0) << err_.str() << "\n"
-                                                                       << Read(dumped);
-  EXPECT_EQ(Read(dir_ / "AGAIN.QLT"), first);
+                                                                       << ReadFile(dumped);
+  EXPECT_EQ(ReadFile(dir_ / "AGAIN.QLT"), first);
 }
 
 TEST_F(QuorlinCommands, TheSameSourceAndDateGiveTheSameBytes) {
@@ -182,7 +172,7 @@ TEST_F(QuorlinCommands, ABuildWithErrorsLeavesAnEarlierTestFileAsItWas) {
   const fs::path source =
       Write("NEW.toml", "title = \"T\"\n[[questions]]\ntext = \"Q\"\nchoices = 7\nanswer = 1\n");
   EXPECT_EQ(BuildCommand(source, target, {out_, err_}), 1);
-  EXPECT_EQ(Read(target), "the earlier test");
+  EXPECT_EQ(ReadFile(target), "the earlier test");
   EXPECT_EQ(Files(), (std::vector<std::string>{"NEW.toml", "OLD.QLT"}));
 }
 
