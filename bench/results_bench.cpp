@@ -1,9 +1,9 @@
 // The results file at the size of a school year: formatting a record of 250 questions,
 // appending it under the lock, and reading a class file of many records back.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "authoring/results_export.hpp"
@@ -45,7 +45,7 @@ BENCHMARK(BM_FormatRecordOf250Questions);
 void BM_LockedAppendOfOneRecord(benchmark::State& state) {
   const std::string record = ql::FormatResultsRecord(FullRun(), Texts());
   const std::string path = (std::filesystem::temp_directory_path() /
-                            ("ql_results_bench_" + std::to_string(::getpid()) + ".QLD"))
+                            ("ql_results_bench_" + std::to_string(std::random_device{}()) + ".QLD"))
                                .string();
   for (auto _ : state)
     ql::AppendLocked(path, record);
