@@ -48,10 +48,15 @@ HeadlessDisplay& HeadlessDisplay::After(std::int64_t ms) {
   return *this;
 }
 
-std::string HeadlessDisplay::RowText(int row) const {
+std::string RowText(const ScreenBuffer& screen, int row) {
   std::string text;
-  for (int col = 1; col <= kColumns; ++col) text.push_back(static_cast<char>(frame_.At(col, row).ch));
+  for (int col = 1; col <= kColumns; ++col)
+    text.push_back(static_cast<char>(screen.At(col, row).ch));
   return text;
+}
+
+std::string HeadlessDisplay::RowText(int row) const {
+  return ql::RowText(frame_, row);
 }
 
 void HeadlessDisplay::Present(const ScreenBuffer& screen, const Cursor& cursor) {

@@ -43,6 +43,9 @@ class RecordingSpeaker final : public Speaker {
   std::vector<struct Tone> tones_;
 };
 
+// The 80 code-page-437 bytes of a row of a cell array, as the tests read screens back.
+std::string RowText(const ScreenBuffer& screen, int row);
+
 // Thrown when a screen waits for input the script does not have: a test bug, never a hang.
 class ScriptExhausted : public std::runtime_error {
  public:

@@ -34,12 +34,7 @@ class FrameLog final : public Display {
 
   const std::vector<ScreenBuffer>& Screens() const { return screens_; }
 
-  static std::string Row(const ScreenBuffer& screen, int row) {
-    std::string text;
-    for (int col = 1; col <= kColumns; ++col)
-      text.push_back(static_cast<char>(screen.At(col, row).ch));
-    return text;
-  }
+  static std::string Row(const ScreenBuffer& screen, int row) { return RowText(screen, row); }
   static std::string Text(const ScreenBuffer& screen, int col, int row, std::size_t count) {
     return Row(screen, row).substr(static_cast<std::size_t>(col - 1), count);
   }
