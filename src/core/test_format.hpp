@@ -113,8 +113,14 @@ inline constexpr int kOptionCount = 16;
 constexpr bool IsBitSet(std::uint16_t word, int bit) {
   return bit >= 0 && bit < 16 && ((word >> bit) & 1u) != 0;
 }
+constexpr bool IsBitClear(std::uint16_t word, int bit) {
+  return !IsBitSet(word, bit);
+}
 constexpr bool IsBitSet(std::uint16_t word, TestOption option) {
   return IsBitSet(word, static_cast<int>(option));
+}
+constexpr bool IsBitClear(std::uint16_t word, TestOption option) {
+  return !IsBitSet(word, option);
 }
 constexpr std::uint16_t OptionMask(TestOption option) {
   return static_cast<std::uint16_t>(1u << static_cast<unsigned>(option));

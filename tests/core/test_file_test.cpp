@@ -112,6 +112,20 @@ std::string PatchedLong(std::string bytes, std::size_t offset, std::int32_t valu
   return bytes;
 }
 
+TEST(OptionBits, BitNIsTheBitOfValueTwoToTheN) {
+  constexpr std::uint16_t options = 0x8005;  // bits 0, 2 and 15
+  for (int bit = 0; bit < 16; ++bit) {
+    const bool set = bit == 0 || bit == 2 || bit == 15;
+    EXPECT_EQ(IsBitSet(options, bit), set) << bit;
+    EXPECT_EQ(IsBitClear(options, bit), !set) << bit;
+  }
+  EXPECT_TRUE(IsBitSet(options, TestOption::LetterLabels));
+  EXPECT_TRUE(IsBitClear(options, TestOption::SequentialOrder));
+  // Bit numbers outside the word are never set.
+  EXPECT_FALSE(IsBitSet(0xFFFF, 16));
+  EXPECT_TRUE(IsBitClear(0xFFFF, -1));
+}
+
 TEST_F(LoadTestTest, RoundTripKeepsEveryHeaderFieldRecordAndBlock) {
   const TestImage image = RichImage();
   Write(image);
