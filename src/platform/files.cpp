@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "errors/run_time_error.hpp"
+#include "platform/descriptor.hpp"
 
 namespace ql {
 
@@ -114,26 +115,20 @@ namespace {
 // Closes the descriptor and removes the half-written file unless Keep() was called.
 class TemporaryFile {
  public:
-  TemporaryFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  TemporaryFile(int fd, std::string path) : file_(fd), path_(std::move(path)) {}
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
   ~TemporaryFile() {
-    if (fd_ >= 0)
-      ::close(fd_);
     if (!kept_)
       ::unlink(path_.c_str());
   }
-  int fd() const { return fd_; }
+  int fd() const { return file_.get(); }
   // Closes the file; false (errno set) when the last of its data could not be written.
-  bool Close() {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result == 0;
-  }
+  bool Close() { return file_.Close(); }
   void Keep() { kept_ = true; }
 
  private:
-  int fd_;
+  Descriptor file_;
   std::string path_;
   bool kept_ = false;
 };
@@ -159,15 +154,8 @@ void ReplaceFile(std::string_view dosName, std::string_view bytes) {
   struct stat old {};
   if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
     ::fchmod(fd, old.st_mode & 07777);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      ThrowFileError(n < 0 ? errno : ENOSPC, true);
-    done += static_cast<std::size_t>(n);
-  }
+  if (const int error = WriteAll(fd, bytes); error != 0)
+    ThrowFileError(error, true);
   if (!temp.Close())
     ThrowFileError(errno, true);
   if (::rename(tempPath.c_str(), path.c_str()) != 0)

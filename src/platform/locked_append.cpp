@@ -8,33 +8,12 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/descriptor.hpp"
 #include "platform/files.hpp"
 
 namespace ql {
 
 namespace {
-
-// An open descriptor, closed when it goes out of scope.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0)
-      ::close(fd_);
-  }
-  int get() const { return fd_; }
-  // Closes now; false (errno set) when the file system reports a late write failure.
-  bool Close() {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result == 0;
-  }
-
- private:
-  int fd_;
-};
 
 // Waits for an exclusive lock on the whole file. Open-file-description locks exclude other
 // descriptors in the same process as well as other processes, and reach other machines on
@@ -58,22 +37,6 @@ void LockWhole(int fd) {
   } while (result != 0 && errno == EINTR);
   if (result != 0)
     ThrowFileError(errno, true);
-}
-
-// Writes all bytes; the error number of the failure, or 0.
-int WriteAll(int fd, std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0)
-      return errno;
-    if (n == 0)
-      return ENOSPC;
-    done += static_cast<std::size_t>(n);
-  }
-  return 0;
 }
 
 }  // namespace
