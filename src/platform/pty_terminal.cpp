@@ -149,15 +149,19 @@ std::size_t PtyTerminal::Pump(int ms, int quietMs) {
   return total;
 }
 
-bool PtyTerminal::WaitForText(std::string_view utf8, int timeoutMs) {
+bool PtyTerminal::WaitUntil(const std::function<bool()>& done, int timeoutMs) {
   const std::int64_t end = MonotonicMs() + timeoutMs;
   for (;;) {
-    if (ScreenText().find(utf8) != std::string::npos)
+    if (done())
       return true;
     if (MonotonicMs() >= end)
       return false;
     Pump(20);
   }
+}
+
+bool PtyTerminal::WaitForText(std::string_view utf8, int timeoutMs) {
+  return WaitUntil([&] { return ScreenText().find(utf8) != std::string::npos; }, timeoutMs);
 }
 
 std::optional<int> PtyTerminal::WaitExit(int timeoutMs) {
@@ -243,15 +247,30 @@ std::pair<int, int> PtyTerminal::CursorPosition() const {
   return {pos.col + 1, pos.row + 1};
 }
 
-double PtyTerminal::ChildCpuMs() const {
-  std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+namespace {
+
+// The fields of /proc/PID/stat after the command name, which may hold spaces; the first is
+// the state.
+std::string StatFields(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
   std::getline(stat, line);
-  // Fields after the command name (which may hold spaces) are counted from its closing ")".
   const auto close = line.rfind(')');
-  if (close == std::string::npos)
+  return close == std::string::npos || close + 2 > line.size() ? std::string()
+                                                               : line.substr(close + 2);
+}
+
+}  // namespace
+
+bool PtyTerminal::Stopped() const {
+  return StatFields(pid_).starts_with('T');
+}
+
+double PtyTerminal::ChildCpuMs() const {
+  const std::string after = StatFields(pid_);
+  if (after.empty())
     return -1;
-  std::istringstream fields(line.substr(close + 2));
+  std::istringstream fields(after);
   std::string field;
   long utime = 0, stime = 0;
   for (int i = 3; i <= 15 && fields >> field; ++i) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +40,9 @@ class PtyTerminal {
   // Reads the program's output for up to ms (returning early once it has been quiet for
   // quietMs, when given); returns the bytes read.
   std::size_t Pump(int ms, int quietMs = -1);
+  // Pumps until done() holds, for at most timeoutMs; returns whether it held. Tests wait on
+  // what they look for, never for a fixed time, so a loaded machine only makes them slower.
+  bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
   // Pumps until the screen shows the text somewhere, for at most timeoutMs.
   bool WaitForText(std::string_view utf8, int timeoutMs);
   // Waits for the program to end: its exit code, 128 + signal when a signal ended it.
@@ -57,6 +61,8 @@ class PtyTerminal {
   const std::string& Output() const { return received_; }
   // CPU time the program has used so far, in milliseconds.
   double ChildCpuMs() const;
+  // Whether a stop signal has stopped the program.
+  bool Stopped() const;
   int pid() const { return pid_; }
 
  private:

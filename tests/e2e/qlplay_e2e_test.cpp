@@ -26,7 +26,14 @@ class Chooser : public ::testing::Test {
       if (waited > kTimeoutMs)
         FAIL() << "no chooser:\n" << term_->ScreenText();
     }
-    term_->Pump(kTimeoutMs, 150);  // the rest of the first frame
+    // The title shows first; the prompt window and the cursor in its field come last.
+    term_->WaitUntil(
+        [this] {
+          return term_->RowText(15).find("Enter name of TEST file.") != std::string::npos &&
+                 term_->CursorPosition() == std::make_pair(25, 16);
+        },
+        kTimeoutMs);
+    term_->Pump(kTimeoutMs, 150);  // anything after the cursor's move
   }
   PtyTerminal& term() { return *term_; }
 

@@ -49,6 +49,12 @@ void ClickAt(PtyTerminal& term, int col, int row) {
   term.Send("\x1b[<0;" + at + "M\x1b[<0;" + at + "m");
 }
 
+// A window closing: the next key must not reach the program while the window still waits.
+bool WaitForTextGone(PtyTerminal& term, std::string_view text) {
+  return term.WaitUntil([&] { return term.ScreenText().find(text) == std::string::npos; },
+                        kTimeoutMs);
+}
+
 PtyTerminal::Options TrueColour() {
   PtyTerminal::Options options;
   options.env.emplace_back("COLORTERM", "truecolor");
@@ -61,6 +67,7 @@ TEST(QuestionScreenE2E, ATestTakenByMouseAndKeyboard) {
   PtyTerminal term({QL_QLPLAY_PATH, "GEO"}, TrueColour());
   ASSERT_TRUE(term.WaitForText("1 / 2", kStartMs)) << term.ScreenText();
   ASSERT_TRUE(term.WaitForText(" Answer B ", kTimeoutMs)) << term.ScreenText();
+  term.Pump(kTimeoutMs, 150);  // the rows below the answers
 
   // The title bar in black on light grey, the "more" hint in white on red, the highlighted
   // label in black on green, the status area in blue.
@@ -76,13 +83,13 @@ TEST(QuestionScreenE2E, ATestTakenByMouseAndKeyboard) {
   ASSERT_TRUE(term.WaitForText("It lies at the head of a fjord.", kTimeoutMs)) << term.ScreenText();
   EXPECT_EQ(term.CellAt(term.RowText(12).find("It lies") + 1, 12).backRgb, 0xAA00AAu);
   term.Send("x");
-  term.Pump(500, 200);
-  EXPECT_EQ(term.ScreenText().find("It lies"), std::string::npos);
+  EXPECT_TRUE(WaitForTextGone(term, "It lies")) << term.ScreenText();
 
   // A click on answer B chooses it: right, the panel and the bar come.
   ClickAt(term, 22, 22);
   ASSERT_TRUE(term.WaitForText("Right!", kTimeoutMs)) << term.ScreenText();
   ASSERT_TRUE(term.WaitForText("Explanation", kTimeoutMs)) << term.ScreenText();
+  term.Pump(kTimeoutMs, 150);  // the rest of the bar
   EXPECT_EQ(term.CellAt(8, 23).text, "█");
 
   // A click on the Explanation button opens it.
@@ -90,7 +97,7 @@ TEST(QuestionScreenE2E, ATestTakenByMouseAndKeyboard) {
   ASSERT_TRUE(term.WaitForText("Oslo has been the capital since 1814.", kTimeoutMs))
       << term.ScreenText();
   term.Send("x");
-  term.Pump(500, 200);
+  ASSERT_TRUE(WaitForTextGone(term, "Oslo has been the capital")) << term.ScreenText();
 
   // Continue by its hotkey; the second question answered wrongly by letter.
   term.Send("c");

@@ -34,8 +34,17 @@ Options Env(std::vector<std::pair<std::string, std::string>> extra, int cols = 8
 // The probe program with its known screen up.
 struct Probe {
   explicit Probe(const Options& options = Options{}) : term({QL_PROBE_PATH}, options) {
-    EXPECT_TRUE(term.WaitForText("PROBE SCREEN", kTimeoutMs)) << term.ScreenText();
-    term.Pump(kTimeoutMs, 150);  // the rest of the first frame
+    EXPECT_TRUE(WaitForFullScreen()) << term.ScreenText();
+  }
+  // The known screen drawn to its last cell and the cursor back in the field: the title shows
+  // as soon as the first row is out, long before the frame is complete.
+  bool WaitForFullScreen() {
+    return term.WaitUntil(
+        [this] {
+          return term.ScreenText().find("PROBE SCREEN") != std::string::npos &&
+                 term.CellAt(80, 25).text != " " && term.CursorPosition() == std::make_pair(8, 10);
+        },
+        kTimeoutMs);
   }
   // Sends bytes and waits for the probe to report the event it decoded.
   std::string Event(std::string_view bytes) {
@@ -185,8 +194,8 @@ TEST(TerminalE2E, DeliversKeysAsDosKeyCodes) {
 TEST(TerminalE2E, EscEndsAndLeavesTheTerminalAsItWas) {
   Probe probe;
   probe.term.Send("\t");  // the block cursor
-  probe.term.Pump(300, 100);
-  EXPECT_EQ(probe.term.CursorShape(), 1);
+  EXPECT_TRUE(probe.term.WaitUntil([&] { return probe.term.CursorShape() == 1; }, kTimeoutMs))
+      << probe.term.CursorShape();
   probe.term.Send("\x1b");
   EXPECT_EQ(probe.term.WaitExit(kTimeoutMs), 0);
   EXPECT_FALSE(probe.term.AltScreen());
@@ -270,11 +279,9 @@ TEST(TerminalE2E, HandsTheTerminalToAChildAndTakesItBack) {
   Probe probe;
   const std::size_t start = probe.term.BytesReceived();
   probe.term.Send("s");
-  for (int waited = 0;
-       probe.term.Output().find("child running", start) == std::string::npos && waited < kTimeoutMs;
-       waited += 10) {
-    probe.term.Pump(10);
-  }
+  probe.term.WaitUntil(
+      [&] { return probe.term.Output().find("child running", start) != std::string::npos; },
+      kTimeoutMs);
   probe.term.Signal(SIGINT);  // the child's Ctrl-C: not the player's break key
   ++probe.events;
   EXPECT_TRUE(probe.term.WaitForText("event 1: key 115", kTimeoutMs));
@@ -291,12 +298,21 @@ TEST(TerminalE2E, AStopRestoresTheTerminalAndTheContinueSetsItUpAgain) {
   Probe probe;
   const std::size_t start = probe.term.BytesReceived();
   probe.term.Signal(SIGTSTP);
-  probe.term.Pump(300, 200);  // a continue sent at once would cancel the stop still pending
+  // A continue sent before the program has stopped would cancel the stop still pending. Run
+  // from here, outside the terminal's session, the kernel drops the stop itself: the program
+  // goes on at once and takes the terminal back.
+  const auto restored = [&] { return After(probe.term.Output().substr(start), "\x1b[?1049l"); };
+  EXPECT_TRUE(probe.term.WaitUntil(
+      [&] {
+        return !restored().empty() &&
+               (probe.term.Stopped() || restored().find("\x1b[?1049h") != std::string::npos);
+      },
+      kTimeoutMs));
   probe.term.Signal(SIGCONT);
-  probe.term.Pump(500, 200);
-  const std::string out = probe.term.Output().substr(start);
-  EXPECT_NE(After(After(out, "\x1b[?1049l"), "\x1b[?1049h").find("PROBE SCREEN"),
-            std::string::npos);
+  EXPECT_TRUE(probe.term.WaitUntil(
+      [&] { return After(restored(), "\x1b[?1049h").find("PROBE SCREEN") != std::string::npos; },
+      kTimeoutMs));
+  EXPECT_TRUE(probe.WaitForFullScreen()) << probe.term.ScreenText();
   EXPECT_TRUE(probe.term.AltScreen());
   EXPECT_EQ(probe.Event("q"), "key 113");
 }
@@ -328,7 +344,7 @@ TEST(TerminalE2E, ShowsANoticeWhileTooSmallAndRedrawsWhenBigEnoughAgain) {
   EXPECT_TRUE(probe.term.WaitForText("terminal is 60x20", kTimeoutMs)) << probe.term.ScreenText();
   probe.term.Resize(100, 30);
   probe.term.Signal(SIGWINCH);
-  EXPECT_TRUE(probe.term.WaitForText("PROBE SCREEN", kTimeoutMs)) << probe.term.ScreenText();
+  EXPECT_TRUE(probe.WaitForFullScreen()) << probe.term.ScreenText();
   EXPECT_EQ(probe.term.CellAt(80, 25).text, "▓");
   EXPECT_EQ(probe.term.CellAt(81, 25).text, " ");  // the screen stays at the top left
   EXPECT_EQ(probe.Event("z"), "key 122");          // and the program goes on
@@ -339,7 +355,12 @@ TEST(TerminalE2E, TypingOneCharacterSendsOnlyThatCellAndTheCursor) {
   probe.term.Pump(200, 100);
   const std::size_t before = probe.term.BytesReceived();
   probe.term.Send("a");
-  probe.term.WaitForText("key 97", kTimeoutMs);
+  probe.term.WaitUntil(
+      [&] {
+        return probe.term.ScreenText().find("key 97") != std::string::npos &&
+               probe.term.CursorPosition() == std::make_pair(9, 10);
+      },
+      kTimeoutMs);
   probe.term.Pump(200, 100);
   // The field's cell, the event line on row 12, the cursor: far below a repaint (over 2000).
   EXPECT_LT(probe.term.BytesReceived() - before, 200u);

@@ -130,7 +130,7 @@ int main() {
       display.Suspend();
       std::printf("child running\n");
       std::fflush(stdout);
-      platform->clock.SleepMs(300);
+      platform->clock.SleepMs(1000);  // long enough for a loaded test to signal meanwhile
       display.Resume();
       continue;
     }
