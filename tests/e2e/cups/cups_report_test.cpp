@@ -1,5 +1,5 @@
-// The report on a real CUPS scheduler: a private cupsd on loopback whose queue prints to a
-// socket printer served here. Skipped where cupsd is not installed, unless the run asks for
+// The report on a real CUPS scheduler: a private cupsd on a domain socket whose queue prints
+// to a socket printer served here. Skipped where cupsd is not installed, unless the run asks for
 // the CUPS server (QL_WITH_CUPS_SERVER=1, as CI does), where its absence is a failure.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -96,18 +96,6 @@ class SocketPrinter {
   std::thread thread_;
 };
 
-int FreeLoopbackPort() {
-  const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(probe);
-  return ntohs(address.sin_port);
-}
-
 bool CupsdInstalled() {
   return std::system("command -v cupsd >/dev/null 2>&1 || test -x /usr/sbin/cupsd") == 0;
 }
@@ -122,12 +110,11 @@ class CupsScheduler : public testing::Test {
     dir_ = new fs::path(fs::temp_directory_path() / ("ql_cupsd_" + std::to_string(::getpid())));
     fs::remove_all(*dir_);
     fs::create_directories(*dir_);
-    const int port = FreeLoopbackPort();
     const std::string command = std::string(QL_CUPS_E2E_DIR) + "/start-cupsd.sh " + dir_->string() +
-                                " " + std::to_string(port) + " " + std::to_string(device_->port());
+                                " " + std::to_string(device_->port());
     started_ = std::system(command.c_str()) == 0;
     // The CUPS library reads the server once, at its first call.
-    ::setenv("CUPS_SERVER", ("127.0.0.1:" + std::to_string(port)).c_str(), 1);
+    ::setenv("CUPS_SERVER", (*dir_ / "cupsd.sock").c_str(), 1);
   }
   static void TearDownTestSuite() {
     if (dir_ != nullptr) {
