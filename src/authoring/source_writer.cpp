@@ -47,14 +47,6 @@ std::optional<int> LeadingNumber(std::string_view line, std::size_t width) {
   return std::stoi(std::string(field));
 }
 
-std::string_view RestOfLine(std::string_view line) {
-  if (line.size() <= 2) {
-    return {};
-  }
-  const auto first = line.find_first_not_of(' ', 2);
-  return first == std::string_view::npos ? std::string_view{} : line.substr(first);
-}
-
 // The entries of a numbered section as the player ends up with them: the last line for a
 // number wins, lines without a number in range are dropped.
 std::map<int, std::string_view> NumberedEntries(const BlockLines& lines, int low, int high) {
@@ -62,7 +54,7 @@ std::map<int, std::string_view> NumberedEntries(const BlockLines& lines, int low
   for (const std::string& line : lines) {
     const auto number = LeadingNumber(line, 2);
     if (number && *number >= low && *number <= high) {
-      entries[*number] = RestOfLine(line);
+      entries[*number] = SectionText(line);
     }
   }
   return entries;

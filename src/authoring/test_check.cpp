@@ -54,16 +54,6 @@ std::optional<int> NumberField(std::string_view line, std::size_t width) {
   return value;
 }
 
-// The text of a section line after its two-column number, leading blanks dropped.
-std::string_view LineText(std::string_view line) {
-  if (line.size() <= 2) {
-    return {};
-  }
-  const std::string_view rest = line.substr(2);
-  const auto first = rest.find_first_not_of(' ');
-  return first == std::string_view::npos ? std::string_view{} : rest.substr(first);
-}
-
 // The choices a question text writes out: lines that begin, after blanks, with the labels
 // "A." or "A)" on (or "1." on without letter labels), counted while they follow in order.
 std::size_t WrittenChoices(const BlockLines& text, char first) {
@@ -264,7 +254,7 @@ class Checker {
         findings_.Error(at, "custom text line " + std::to_string(i + 1) + " names screen text " +
                                 std::to_string(*number) + "; they are numbered 1 to 46");
       } else {
-        Length(LineText(line), ScreenTextWidth(*number),
+        Length(SectionText(line), ScreenTextWidth(*number),
                kScreenTextNames[static_cast<std::size_t>(*number - 1)], at);
       }
     }
@@ -311,8 +301,8 @@ class Checker {
                                 std::to_string(*band) + "; the bands are 0 to 10");
       } else {
         const std::string what = "the command of band " + std::to_string(*band);
-        Length(LineText(lines[i]), kMaxBandCommand, what, at);
-        Command(LineText(lines[i]), what, at);
+        Length(SectionText(lines[i]), kMaxBandCommand, what, at);
+        Command(SectionText(lines[i]), what, at);
       }
     }
   }

@@ -104,7 +104,7 @@ void ApplyCustomTexts(ScreenTexts& texts, const TextLinesBuffer& lines, int line
     if (!number || !ScreenTexts::IsEntry(static_cast<int>(*number)))
       continue;
     ScreenText& entry = texts.Entry(static_cast<int>(*number));
-    const std::string_view text = StripLeading(line.substr(std::min<std::size_t>(2, line.size())));
+    const std::string_view text = SectionText(line);
     entry.text = std::string(text.substr(0, std::min<std::size_t>(entry.width, kScreenTextLength)));
   }
 }

@@ -33,11 +33,6 @@ std::optional<long long> LeadingNumber(std::string_view line, std::size_t width)
   return ParseInteger(StripTrailing(line.substr(0, width)));
 }
 
-// The rest of a section line from column 3, leading blanks dropped.
-std::string_view SectionText(std::string_view line) {
-  return StripLeading(line.substr(std::min<std::size_t>(2, line.size())));
-}
-
 // Reads count records of Size bytes (at most what the store holds) from position in one exact
 // read, and decodes each.
 template <std::size_t Size, std::size_t Capacity, class Decode, class Record>

@@ -19,6 +19,13 @@ inline constexpr std::size_t kNibbleTableSize = 15;
 // The signature: a length-prefixed string of length 3 in the header's first 4 bytes.
 inline constexpr std::string_view kTestMagic{"\x03\x51\x02\x4C", 4};
 
+// The text of a numbered section line (customTexts, bandCommands): from column 3, leading
+// blanks dropped. The player and the authoring tool must cut it alike.
+inline std::string_view SectionText(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(' ', 2);  // npos for a line of 2 or fewer
+  return first == std::string_view::npos ? std::string_view{} : line.substr(first);
+}
+
 // The line break of decompressed text (code page 437's capital omega, which text therefore
 // cannot hold).
 inline constexpr unsigned char kLineBreak = 0xEA;
