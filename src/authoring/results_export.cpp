@@ -97,16 +97,6 @@ std::string_view ValueAfterLabel(std::string_view line, std::string_view ownLabe
   return line;
 }
 
-// The player's own wording, against which labels are recognised first.
-const ScreenTexts& OwnTexts() {
-  static const ScreenTexts texts = [] {
-    ScreenTexts t;
-    SetDefaultTexts(t);
-    return t;
-  }();
-  return texts;
-}
-
 std::string Utf8(std::string_view cp437) {
   return Cp437TextToUtf8(cp437);
 }
@@ -150,7 +140,9 @@ class RecordReader {
     row.line = static_cast<int>(i + 1);
     const std::string_view fileLine = lines_[i + 2];
     const ScreenTexts* known = textsOf_ ? textsOf_(*LastWord(fileLine)) : nullptr;
-    const ScreenTexts& texts = known != nullptr ? *known : OwnTexts();
+    // A record whose test is not found beside the results file is read in the player's own
+    // wording.
+    const ScreenTexts& texts = known != nullptr ? *known : DefaultScreenTexts();
     row.title = Utf8(ValueAfterLabel(lines_[i], texts[txtTestTitle]));
     // A label not known leaves the last word, which is the name unless the name has blanks.
     row.fileName = Utf8(fileLine.starts_with(texts[txtFilename] + " ")
@@ -440,8 +432,7 @@ std::optional<ScreenTexts> ReadTestTexts(const std::filesystem::path& testFile) 
   if (bytes.size() < kHeaderSize || !HasTestMagic(bytes))
     return std::nullopt;
   const TestHeader header = DecodeTestHeader(bytes.first<kHeaderSize>());
-  ScreenTexts texts;
-  SetDefaultTexts(texts);
+  ScreenTexts texts = DefaultScreenTexts();
   const TextBlockRef& block = header.customTexts;
   if (IsBitSet(header.options, TestOption::CustomTexts) && block.position >= 0 &&
       static_cast<std::size_t>(block.position) <= bytes.size()) {

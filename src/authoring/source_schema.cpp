@@ -63,12 +63,7 @@ std::optional<int> ScreenTextNumber(std::string_view name) {
 }
 
 std::size_t ScreenTextWidth(int id) {
-  static const ScreenTexts defaults = [] {
-    ScreenTexts texts;
-    SetDefaultTexts(texts);
-    return texts;
-  }();
-  return defaults.Width(id);
+  return DefaultScreenTexts().Width(id);
 }
 
 }  // namespace ql

@@ -97,6 +97,15 @@ void SetDefaultTexts(ScreenTexts& texts) {
   }
 }
 
+const ScreenTexts& DefaultScreenTexts() {
+  static const ScreenTexts defaults = [] {
+    ScreenTexts texts;
+    SetDefaultTexts(texts);
+    return texts;
+  }();
+  return defaults;
+}
+
 void ApplyCustomTexts(ScreenTexts& texts, const TextLinesBuffer& lines, int lineCount) {
   for (int k = 1; k <= lineCount && k <= kMaxLines; ++k) {
     const std::string_view line = TextLine(lines, k);

@@ -86,6 +86,8 @@ class ScreenTexts {
 
 // The default text and width of every entry.
 void SetDefaultTexts(ScreenTexts& texts);
+// The same defaults, built once and never changed: what a test without replacements shows.
+const ScreenTexts& DefaultScreenTexts();
 
 // Replaces entries from the lines of a customTexts block: columns 1-2 the entry number
 // (trailing blanks dropped), from column 3 on the text (leading blanks dropped), cut to the
