@@ -80,11 +80,7 @@ int StepButton(const ButtonBar& buttons, int selected, int step) {
   // Quit and Continue are always offered, so at most five steps find a visible button; the
   // bound keeps a table with none from looping.
   for (int tries = 0; tries < kBarButtons; ++tries) {
-    selected += step;
-    if (selected < 1)
-      selected = kBarButtons;
-    if (selected > kBarButtons)
-      selected = 1;
+    selected = WrapStep(selected, step, kBarButtons);
     if (ButtonOf(buttons, selected).visible)
       break;
   }

@@ -133,11 +133,7 @@ int ChooseAnswer(Toolkit& tk, const AnswerChoiceLook& look, int count,
     const std::uint8_t key = tk.ReadKeyCode();
     if (const int step = StepOf(key); step != 0) {
       DrawLabel(tk, look.labels[current - 1], false);
-      current += step;
-      if (current < 1)
-        current = count;
-      if (current > count)
-        current = 1;
+      current = WrapStep(current, step, count);
       DrawLabel(tk, look.labels[current - 1], true);
     } else if (key == key::kF1) {
       if (showMore)

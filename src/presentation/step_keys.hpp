@@ -27,4 +27,14 @@ inline int StepOf(std::uint8_t key) {
   }
 }
 
+// Position 1 to count moved by one step; past either end it comes round to the other.
+inline int WrapStep(int current, int step, int count) {
+  current += step;
+  if (current < 1)
+    return count;
+  if (current > count)
+    return 1;
+  return current;
+}
+
 }  // namespace ql
