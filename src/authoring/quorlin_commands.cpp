@@ -84,10 +84,8 @@ DosStamp DefaultStamp(const CommandStreams& streams) {
   if (local == nullptr || local->tm_year < 80) {
     return DosStampFromEpoch(0);
   }
-  return {static_cast<std::uint16_t>(((local->tm_year - 80) << 9) | ((local->tm_mon + 1) << 5) |
-                                     local->tm_mday),
-          static_cast<std::uint16_t>((local->tm_hour << 11) | (local->tm_min << 5) |
-                                     (local->tm_sec / 2))};
+  return DosStampOf(local->tm_year + 1900, local->tm_mon + 1, local->tm_mday, local->tm_hour,
+                    local->tm_min, local->tm_sec);
 }
 
 bool IsTestFile(std::string_view bytes) {

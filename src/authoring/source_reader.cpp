@@ -16,6 +16,11 @@
 
 namespace ql {
 
+DosStamp DosStampOf(int year, int month, int day, int hour, int minute, int second) {
+  return {static_cast<std::uint16_t>(((year - 1980) << 9) | (month << 5) | day),
+          static_cast<std::uint16_t>((hour << 11) | (minute << 5) | (second / 2))};
+}
+
 DosStamp DosStampFromEpoch(std::int64_t seconds) {
   using namespace std::chrono;
   constexpr std::int64_t k1980 = 315532800;  // 1980-01-01T00:00:00Z
@@ -24,15 +29,11 @@ DosStamp DosStampFromEpoch(std::int64_t seconds) {
   const sys_days day = floor<days>(moment);
   const year_month_day date{day};
   const hh_mm_ss clock{moment - day};
-  DosStamp stamp;
-  const int year = std::min(static_cast<int>(date.year()), 2107);
-  stamp.date =
-      static_cast<std::uint16_t>(((year - 1980) << 9) | (static_cast<unsigned>(date.month()) << 5) |
-                                 static_cast<unsigned>(date.day()));
-  stamp.time =
-      static_cast<std::uint16_t>((clock.hours().count() << 11) | (clock.minutes().count() << 5) |
-                                 (clock.seconds().count() / 2));
-  return stamp;
+  return DosStampOf(
+      std::min(static_cast<int>(date.year()), 2107),
+      static_cast<int>(static_cast<unsigned>(date.month())),
+      static_cast<int>(static_cast<unsigned>(date.day())), static_cast<int>(clock.hours().count()),
+      static_cast<int>(clock.minutes().count()), static_cast<int>(clock.seconds().count()));
 }
 
 namespace {
@@ -313,10 +314,10 @@ class SourceReader {
       findings_.Warning(Where(node),
                         "a test file keeps the seconds in steps of two; the odd second is dropped");
     }
-    image.createdDate =
-        static_cast<std::uint16_t>(((date.year - 1980) << 9) | (date.month << 5) | date.day);
-    image.createdTime =
-        static_cast<std::uint16_t>((time.hour << 11) | (time.minute << 5) | (time.second / 2));
+    const DosStamp stamp =
+        DosStampOf(date.year, date.month, date.day, time.hour, time.minute, time.second);
+    image.createdDate = stamp.date;
+    image.createdTime = stamp.time;
   }
 
   // A colour by name or number. Any byte is read, as a test file may hold it; which colours
