@@ -7,8 +7,7 @@
 #include "authoring/test_writer.hpp"
 #include "core/run_context.hpp"
 #include "core/test_file.hpp"
-#include "platform/headless.hpp"
-#include "platform/toolkit.hpp"
+#include "support/headless_rig.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace ql::testing_support {
@@ -37,7 +36,7 @@ inline TestImage ReplacedTextsTest() {
 
 // A player who has just taken that test (or another) in a scratch directory: the test is
 // loaded, the details are typed and the questions answered.
-struct FinishedRun {
+struct FinishedRun : testing::HeadlessRig {
   explicit FinishedRun(const TestImage& image, const std::string& tag = "results_run") : dir(tag) {
     WriteFile("ALG.QLT", WriteTestFile(image));
     LoadTest(ctx, "ALG");
@@ -56,10 +55,6 @@ struct FinishedRun {
   }
 
   ScratchDir dir;
-  VirtualClock clock;
-  HeadlessDisplay display{clock};
-  RecordingSpeaker speaker{clock};
-  Toolkit tk{display, clock, speaker};
   RunContext ctx{tk};
 };
 
