@@ -14,12 +14,14 @@ HeadlessDisplay& HeadlessDisplay::Key(std::uint8_t code) {
 }
 
 HeadlessDisplay& HeadlessDisplay::Keys(std::string_view text) {
-  for (char c : text) Key(static_cast<std::uint8_t>(c));
+  for (char c : text)
+    Key(static_cast<std::uint8_t>(c));
   return *this;
 }
 
 HeadlessDisplay& HeadlessDisplay::TypeAhead(std::string_view text) {
-  for (char c : text) typedAhead_.push_back({.kind = InputEvent::Kind::Key, .key = static_cast<std::uint8_t>(c)});
+  for (char c : text)
+    typedAhead_.push_back({.kind = InputEvent::Kind::Key, .key = static_cast<std::uint8_t>(c)});
   return *this;
 }
 
@@ -41,7 +43,9 @@ HeadlessDisplay& HeadlessDisplay::Click(int col, int row, MouseButton button) {
   return Release(button);
 }
 
-HeadlessDisplay& HeadlessDisplay::Break() { return Push({.kind = InputEvent::Kind::Break}); }
+HeadlessDisplay& HeadlessDisplay::Break() {
+  return Push({.kind = InputEvent::Kind::Break});
+}
 
 HeadlessDisplay& HeadlessDisplay::After(std::int64_t ms) {
   scriptTime_ = std::max(scriptTime_, clock_.NowMs()) + ms;
@@ -75,17 +79,21 @@ std::optional<InputEvent> HeadlessDisplay::WaitEvent(int timeoutMs) {
   if (!script_.empty()) {
     const std::int64_t at = script_.front().atMs;
     if (at <= now || timeoutMs < 0 || at <= now + timeoutMs) {
-      if (at > now) clock_.Set(at);
+      if (at > now)
+        clock_.Set(at);
       InputEvent event = script_.front().event;
       script_.pop_front();
       return event;
     }
   }
-  if (timeoutMs < 0) throw ScriptExhausted();
+  if (timeoutMs < 0)
+    throw ScriptExhausted();
   clock_.Advance(timeoutMs);
   return std::nullopt;
 }
 
-void HeadlessDisplay::FlushInput() { typedAhead_.clear(); }
+void HeadlessDisplay::FlushInput() {
+  typedAhead_.clear();
+}
 
 }  // namespace ql

@@ -17,7 +17,8 @@ class VirtualClock final : public Clock {
  public:
   std::int64_t NowMs() override { return now_; }
   void SleepMs(int ms) override {
-    if (ms > 0) now_ += ms;
+    if (ms > 0)
+      now_ += ms;
   }
   void Advance(std::int64_t ms) { now_ += ms; }
   void Set(std::int64_t ms) { now_ = ms; }
@@ -64,7 +65,8 @@ class HeadlessDisplay final : public Display {
   // After(ms) makes the following events arrive only once the virtual clock has moved on by ms.
   HeadlessDisplay& Key(std::uint8_t code);
   HeadlessDisplay& Keys(std::string_view text);  // each byte as a key
-  HeadlessDisplay& Click(int col, int row, MouseButton button = MouseButton::Left);  // move, press, release
+  HeadlessDisplay& Click(int col, int row,
+                         MouseButton button = MouseButton::Left);  // move, press, release
   HeadlessDisplay& MoveMouse(int col, int row);
   HeadlessDisplay& Press(MouseButton button);
   HeadlessDisplay& Release(MouseButton button);
