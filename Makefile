@@ -3,7 +3,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure demo test test-asan bench fuzz fuzz-smoke format clean
+.PHONY: all deps configure demo test test-asan bench fuzz fuzz-smoke format format-check clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -48,6 +48,9 @@ fuzz-smoke: fuzz
 
 bench: all
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
+
+format-check:
+	git ls-files '*.cpp' '*.hpp' | xargs clang-format --dry-run -Werror
 
 format:
 	git ls-files '*.cpp' '*.hpp' | xargs clang-format -i

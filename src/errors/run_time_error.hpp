@@ -11,7 +11,8 @@ namespace ql {
 // Resources are released by their owners' destructors on the way.
 class RunTimeError : public std::runtime_error {
  public:
-  explicit RunTimeError(int code) : std::runtime_error("run-time error " + std::to_string(code)), code_(code) {}
+  explicit RunTimeError(int code)
+      : std::runtime_error("run-time error " + std::to_string(code)), code_(code) {}
   int Code() const { return code_; }
 
  private:

@@ -13,6 +13,8 @@ class Clock {
 };
 
 // BIOS timer ticks (18.2 per second) derived from the clock, so midnight needs no special case.
-inline std::int64_t TicksFromMs(std::int64_t ms) { return ms * 182 / 10000; }
+inline std::int64_t TicksFromMs(std::int64_t ms) {
+  return ms * 182 / 10000;
+}
 
 }  // namespace ql

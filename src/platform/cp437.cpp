@@ -146,8 +146,12 @@ std::string ToUtf8(std::string_view text, bool keepPrinterControls) {
 
 }  // namespace
 
-std::string Cp437TextToUtf8(std::string_view text) { return ToUtf8(text, false); }
+std::string Cp437TextToUtf8(std::string_view text) {
+  return ToUtf8(text, false);
+}
 
-std::string Cp437ReportToUtf8(std::string_view text) { return ToUtf8(text, true); }
+std::string Cp437ReportToUtf8(std::string_view text) {
+  return ToUtf8(text, true);
+}
 
 }  // namespace ql
