@@ -22,8 +22,7 @@ RunRecord GatherRunRecord(RunContext& ctx, const std::string& testName) {
                         ? std::clamp(details.DetailCount, 0, TakerDetails::kMaxFields)
                         : 1;
   record.details.assign(details.DetailValues.begin(), details.DetailValues.begin() + lines);
-  SortAnswers(record, ctx.order, ctx.QuestionsToTake,
-              [&test](int question) { return test.CorrectAnswer(question); });
+  SortAnswers(record, ctx.order, ctx.QuestionsToTake, CorrectAnswers(test));
   if (IsBitSet(header.options, TestOption::ResultsTrailer)) {
     ReadTextBlock(test, header.resultsTrailer);
     record.trailer = test.TextLinesCopy();

@@ -17,6 +17,11 @@ class Printer;
 // The run state of the player: the one object the subsystems share. Everything that lives
 // for a whole program run is a member here (or a member struct defined in the subsystem's own
 // header); there is no other mutable global state.
+// The right/wrong rule's view of the loaded test: question number to its correct answer.
+inline CorrectAnswerOf CorrectAnswers(const LoadedTest& test) {
+  return [&test](int question) { return test.CorrectAnswer(question); };
+}
+
 struct RunContext {
   explicit RunContext(Toolkit& tk) : toolkit(tk) {}
 

@@ -15,10 +15,6 @@ namespace {
 
 using namespace colour;
 
-CorrectAnswerOf CorrectAnswers(const RunContext& ctx) {
-  return [&test = ctx.test](int question) { return test.CorrectAnswer(question); };
-}
-
 std::uint32_t TimeOfDaySeed() {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   return static_cast<std::uint32_t>(
@@ -54,7 +50,7 @@ void MarkUnanswered(RunContext& ctx, int from) {
 }
 
 ScoreValues ScoreOf(const RunContext& ctx) {
-  return ComputeScore(ctx.order, ctx.QuestionsToTake, CorrectAnswers(ctx));
+  return ComputeScore(ctx.order, ctx.QuestionsToTake, CorrectAnswers(ctx.test));
 }
 
 int ComputeGradeBand(const RunContext& ctx, int percentage) {
@@ -75,7 +71,7 @@ bool AskRetake(Toolkit& tk, const RetakeLook& look, int wrongCount) {
 }
 
 void OfferRetake(RunContext& ctx) {
-  const CorrectAnswerOf correct = CorrectAnswers(ctx);
+  const CorrectAnswerOf correct = CorrectAnswers(ctx.test);
   const int wrong = CountWrong(ctx.order, ctx.QuestionsToTake, correct);
   if (wrong == 0)
     return;
