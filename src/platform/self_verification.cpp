@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "platform/sha256.hpp"
@@ -14,12 +13,15 @@ namespace {
 constexpr const char* kOwnExecutable = "/proc/self/exe";
 
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  // One sized read: the player reads its whole executable at every start.
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in)
     return std::nullopt;
-  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                  std::istreambuf_iterator<char>()};
-  if (in.bad())
+  const std::streamoff size = in.tellg();
+  if (size < 0 || !in.seekg(0))
+    return std::nullopt;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
     return std::nullopt;
   return bytes;
 }
