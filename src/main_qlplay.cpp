@@ -8,6 +8,7 @@
 #include "core/driver.hpp"
 #include "errors/error_exit.hpp"
 #include "errors/run_time_error.hpp"
+#include "input/prompts.hpp"
 #include "platform/printer.hpp"
 #include "platform/self_verification.hpp"
 #include "platform/terminal_platform.hpp"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
   // CUPS destination.
   const std::unique_ptr<ql::Printer> printer = ql::SystemPrinter();
   ctx.printer = printer.get();
+  ctx.programDirectory = ql::ProgramDirectory();
   const std::string_view argument = argc > 1 ? argv[1] : "";
 
   int exitCode = 0;

@@ -1,9 +1,98 @@
 #include "commands/command_line.hpp"
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "commands/launcher.hpp"
+#include "commands/music.hpp"
+#include "core/run_context.hpp"
+#include "input/prompts.hpp"
+
 namespace ql {
 
-void RunCommandLine(RunContext&, std::string_view) {}
+namespace {
 
-void RunFollowUpProgram(RunContext&) {}
+// The program and its arguments of a Z or U operand: the plain form is used as written, the
+// comma form becomes "program arguments". The player's directory goes in front when asked.
+std::string ProgramCommand(std::string_view operand, std::string_view directory) {
+  std::string command(directory);
+  const std::size_t comma = operand.find(',');
+  if (comma == std::string_view::npos) {
+    command += operand;
+  } else {
+    command += operand.substr(0, comma);
+    command += ' ';
+    command += operand.substr(comma + 1);
+  }
+  return command;
+}
+
+// The pause of a D operand in milliseconds: a decimal number of seconds read in the C locale
+// whatever the user's, leading blanks skipped; anything that is not wholly a number gives 0.
+// Pauses too long for 32 bits are held at the longest that fits.
+std::int32_t PauseMilliseconds(std::string_view operand) {
+  const std::size_t start = operand.find_first_not_of(' ');
+  if (start == std::string_view::npos)
+    return 0;
+  operand.remove_prefix(start);
+  if (operand.front() == '+')
+    operand.remove_prefix(1);
+  if (operand.empty() || (operand.front() != '-' && operand.front() != '.' &&
+                          (operand.front() < '0' || operand.front() > '9')))
+    return 0;  // from_chars would take "inf" and "nan"
+  double seconds = 0;
+  const auto [end, error] =
+      std::from_chars(operand.data(), operand.data() + operand.size(), seconds);
+  if (error != std::errc() || end != operand.data() + operand.size())
+    return 0;
+  const double ms = std::trunc(seconds * 1000);
+  if (ms >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+    return std::numeric_limits<std::int32_t>::max();
+  if (ms <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
+    return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(ms);
+}
+
+}  // namespace
+
+void RunCommandLine(RunContext& ctx, std::string_view line) {
+  if (line.size() < 2)
+    return;
+  const std::string_view operand = line.substr(2);
+  Toolkit& tk = ctx.toolkit;
+  switch (line[1]) {
+    case 'Z': {
+      const bool commaForm = operand.find(',') != std::string_view::npos;
+      RunProgramSwapped(ctx, ProgramCommand(operand, commaForm ? "" : ctx.programDirectory));
+      tk.FlushKeyboard();
+      tk.CursorOff();
+      break;
+    }
+    case 'U':
+      RunProgram(ctx, ProgramCommand(operand, ctx.programDirectory));
+      tk.FlushKeyboard();
+      tk.CursorOff();
+      break;
+    case 'P':
+      PlayMusicFile(tk, operand);
+      tk.CursorOff();
+      break;
+    case 'D':
+      WaitKeyOrTime(tk, PauseMilliseconds(operand));
+      tk.CursorOff();
+      break;
+    default:
+      break;
+  }
+}
+
+void RunFollowUpProgram(RunContext& ctx) {
+  const std::string& program = ctx.test.header.followUpProgram;
+  if (!program.empty())
+    RunProgram(ctx, program);
+}
 
 }  // namespace ql

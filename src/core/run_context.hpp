@@ -13,6 +13,7 @@
 namespace ql {
 
 class Printer;
+class ProcessLauncher;
 
 // The run state of the player: the one object the subsystems share. Everything that lives
 // for a whole program run is a member here (or a member struct defined in the subsystem's own
@@ -50,6 +51,15 @@ struct RunContext {
   // Where the report is printed: the system's printer, a recording one in tests. None: the
   // printer is never ready.
   Printer* printer = nullptr;
+  // Where child programs are started: the real launcher, a recording one in tests. None: no
+  // program ever runs.
+  ProcessLauncher* launcher = nullptr;
+  // The restricted mode for tests from unknown authors: no program runs, and results and grade
+  // files are written only in the current directory.
+  bool restricted = false;
+  // The directory of the player's executable with a trailing "/", put in front of the
+  // programs that command lines name.
+  std::string programDirectory;
   // Seed of the shuffle of a random-order run. Empty: the time of day seeds it; tests fix it.
   std::optional<std::uint32_t> shuffleSeed;
 };

@@ -116,10 +116,12 @@ TEST_F(TestRunScreens, TheExplanationIsOfferedOnlyWhileItsQuestionIsOnScreen) {
 }
 
 TEST_F(TestRunScreens, ACommandBlockRunsInsteadOfAWindowAndTheScreenComesBack) {
-  image_.questions[0].explanation = BlockLines{"Some words", "#D100"};
+  image_.questions[0].explanation = BlockLines{"Some words", "#D2"};
   Load();
-  display.Key('a').Key('e').Key('c');
+  display.Key('a').Key('e').After(3000).Key('c');
+  const std::int64_t start = clock.NowMs();
   EXPECT_EQ(Present(1), 1);
+  EXPECT_GE(clock.NowMs() - start, 2000);  // the pause ran out; the "c" continued
   EXPECT_EQ(tk.OpenWindows(), 0);
   EXPECT_FALSE(tk.SlotHeld(11));
   EXPECT_EQ(display.RowText(12).find("Some words"), std::string::npos);
