@@ -3,7 +3,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure demo test test-asan bench fuzz fuzz-smoke format format-check clean
+.PHONY: all deps configure programs demo test test-asan bench fuzz fuzz-smoke format format-check clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -14,7 +14,11 @@ deps:
 configure: deps
 	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-demo: all
+# Only what the demo needs: the two programs and the example tests, not the suite.
+programs: configure
+	cmake --build $(BUILD) -j $(JOBS) --target qlplay quorlin examples
+
+demo: programs
 	cd $(BUILD)/examples && ../qlplay DEMO
 
 test: all
