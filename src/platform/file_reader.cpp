@@ -9,8 +9,8 @@
 #include <string>
 #include <utility>
 
-#include "errors/run_time_error.hpp"
 #include "platform/files.hpp"
+#include "platform/run_time_error.hpp"
 
 namespace ql {
 

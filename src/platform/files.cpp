@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "errors/run_time_error.hpp"
 #include "platform/descriptor.hpp"
+#include "platform/run_time_error.hpp"
 
 namespace ql {
 

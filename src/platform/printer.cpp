@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "errors/run_time_error.hpp"
 #include "platform/cp437.hpp"
 #include "platform/locked_append.hpp"
+#include "platform/run_time_error.hpp"
 
 namespace ql {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "errors/run_time_error.hpp"
+#include "platform/run_time_error.hpp"
 
 namespace ql {
 

@@ -1,0 +1,15 @@
+# The platform is the lowest layer: its sources include nothing of the project but its own
+# headers (and the host's). Fails with every include that reaches above it.
+file(GLOB sources ${SOURCE}/platform/*.cpp ${SOURCE}/platform/*.hpp)
+set(offenders "")
+foreach(source IN LISTS sources)
+  file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line IN LISTS includes)
+    if(NOT line MATCHES "\"platform/[^\"]+\"")
+      string(APPEND offenders "\n  ${source}: ${line}")
+    endif()
+  endforeach()
+endforeach()
+if(offenders)
+  message(FATAL_ERROR "src/platform includes from above it:${offenders}")
+endif()
