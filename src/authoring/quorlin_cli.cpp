@@ -5,12 +5,15 @@
 #include <optional>
 #include <string>
 
+#include "authoring/command_output.hpp"
 #include "authoring/quorlin_commands.hpp"
 #include "authoring/results_export.hpp"
 
 namespace ql {
 
-int RunQuorlin(int argc, char** argv) {
+namespace {
+
+int RunCommandLine(int argc, char** argv) {
   CLI::App app{"quorlin: makes, checks and converts the multiple-choice tests that qlplay plays."};
   app.name("quorlin");
   app.require_subcommand(1);
@@ -118,6 +121,14 @@ int RunQuorlin(int argc, char** argv) {
     return code == 0 ? 0 : 2;
   }
   return status;
+}
+
+}  // namespace
+
+int RunQuorlin(int argc, char** argv) {
+  const int status = RunCommandLine(argc, argv);
+  // Whatever the command printed must have reached standard output, help and refusals too.
+  return OutputWritten(std::cout, std::cerr) ? status : 1;
 }
 
 }  // namespace ql
