@@ -4,6 +4,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "authoring/command_output.hpp"
 #include "authoring/quorlin_commands.hpp"
@@ -17,6 +18,11 @@ int RunCommandLine(int argc, char** argv) {
   CLI::App app{"quorlin: makes, checks and converts the multiple-choice tests that qlplay plays."};
   app.name("quorlin");
   app.require_subcommand(1);
+  app.set_version_flag("--version", "quorlin " QL_VERSION);
+  // Every message of a wrong command line names the program, as Linux tools do.
+  app.failure_message([](const CLI::App*, const CLI::Error& e) {
+    return "quorlin: " + std::string(e.what()) + "\nRun 'quorlin --help' for more information.\n";
+  });
   app.footer(
       "Run 'quorlin COMMAND --help' for one command, or see quorlin(1).\n\n"
       "Examples:\n"
@@ -113,6 +119,16 @@ int RunCommandLine(int argc, char** argv) {
   if (argc < 2) {
     std::cout << app.help();
     return 2;
+  }
+  // A word that is no command is named, as git does, rather than taken for a missing one.
+  if (const std::string_view first = argv[1]; !first.empty() && first.front() != '-') {
+    bool known = false;
+    for (const CLI::App* command : app.get_subcommands({}))
+      known = known || command->get_name() == first;
+    if (!known) {
+      std::cerr << "quorlin: '" << first << "' is not a quorlin command. See 'quorlin --help'.\n";
+      return 2;
+    }
   }
   try {
     app.parse(argc, argv);
