@@ -5,6 +5,7 @@
 #include "input/prompts.hpp"
 #include "platform/colours.hpp"
 #include "platform/strings.hpp"
+#include "presentation/help_and_utilities.hpp"
 #include "presentation/step_keys.hpp"
 #include "presentation/text_layout.hpp"
 
@@ -146,7 +147,8 @@ bool RunButtonBar(Toolkit& tk, const ButtonBar& buttons, const ButtonBarLook& lo
 void RunButtonBar(RunContext& ctx, bool& quit, const std::function<void()>& showExplanation) {
   const ScreenTexts& texts = ctx.test.texts;
   ButtonBarActions actions;
-  // Help and Utilities open nothing yet: choosing them returns to the bar.
+  actions.help = [&ctx] { ShowHelpTopics(ctx); };
+  actions.utilities = [&ctx] { ShowUtilities(ctx); };
   actions.explanation = showExplanation;
   actions.confirmQuit = ctx.RunningNumber != 0 && ctx.test.flags.RecordResults;
   if (RunButtonBar(ctx.toolkit, ctx.test.buttonBar,
