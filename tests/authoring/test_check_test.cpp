@@ -183,6 +183,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Limit{"OptionWithoutSection",
                             [](TestImage& t) { t.SetOption(TestOption::HelpTopics, true); },
                             "warning: option help_topics is on but the test has no help_topics"},
+                      Limit{"UtilitiesWithNothingToList",
+                            [](TestImage& t) {
+                              t.SetOption(TestOption::UtilitiesMenu, true);
+                              t.utilitiesMenu = {"Calculator"};
+                            },
+                            "warning: the utilities block has 1 line, and a utility takes a title "
+                            "line and a command line: the Utilities button has nothing to list "
+                            "and only beeps"},
                       Limit{"SectionWithoutOption", [](TestImage& t) { t.infoText = {"Hello"}; },
                             "warning: the test has info_text but option show_test_info is off, so "
                             "the player ignores it"}),

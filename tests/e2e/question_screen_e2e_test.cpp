@@ -7,10 +7,15 @@
 
 #include "authoring/test_writer.hpp"
 #include "platform/pty_terminal.hpp"
+#include "pty_input.hpp"
 #include "support/headless_rig.hpp"
 
 namespace ql {
 namespace {
+
+using testing::ClickAt;
+using testing::TrueColour;
+using testing::WaitForTextGone;
 
 // Generous: a sanitizer build checks its own large executable before the first screen, and
 // the suite runs many programs at once. A wait ends as soon as its text shows.
@@ -40,27 +45,6 @@ void WriteGeographyTest() {
   std::ofstream("GEO.QLT", std::ios::binary) << WriteTestFile(image);
 }
 
-// A left click as an xterm reports it (SGR): the pointer moves there, then, as a hand does a
-// moment later, the button goes down and up.
-void ClickAt(PtyTerminal& term, int col, int row) {
-  const std::string at = std::to_string(col) + ";" + std::to_string(row);
-  term.Send("\x1b[<35;" + at + "M");
-  term.Pump(300, 100);
-  term.Send("\x1b[<0;" + at + "M\x1b[<0;" + at + "m");
-}
-
-// A window closing: the next key must not reach the program while the window still waits.
-bool WaitForTextGone(PtyTerminal& term, std::string_view text) {
-  return term.WaitUntil([&] { return term.ScreenText().find(text) == std::string::npos; },
-                        kTimeoutMs);
-}
-
-PtyTerminal::Options TrueColour() {
-  PtyTerminal::Options options;
-  options.env.emplace_back("COLORTERM", "truecolor");
-  return options;
-}
-
 TEST(QuestionScreenE2E, ATestTakenByMouseAndKeyboard) {
   testing::TempDirectory dir;
   WriteGeographyTest();
@@ -83,7 +67,7 @@ TEST(QuestionScreenE2E, ATestTakenByMouseAndKeyboard) {
   ASSERT_TRUE(term.WaitForText("It lies at the head of a fjord.", kTimeoutMs)) << term.ScreenText();
   EXPECT_EQ(term.CellAt(term.RowText(12).find("It lies") + 1, 12).backRgb, 0xAA00AAu);
   term.Send("x");
-  EXPECT_TRUE(WaitForTextGone(term, "It lies")) << term.ScreenText();
+  EXPECT_TRUE(WaitForTextGone(term, "It lies", kTimeoutMs)) << term.ScreenText();
 
   // A click on answer B chooses it: right, the panel and the bar come.
   ClickAt(term, 22, 22);
@@ -97,7 +81,7 @@ TEST(QuestionScreenE2E, ATestTakenByMouseAndKeyboard) {
   ASSERT_TRUE(term.WaitForText("Oslo has been the capital since 1814.", kTimeoutMs))
       << term.ScreenText();
   term.Send("x");
-  ASSERT_TRUE(WaitForTextGone(term, "Oslo has been the capital")) << term.ScreenText();
+  ASSERT_TRUE(WaitForTextGone(term, "Oslo has been the capital", kTimeoutMs)) << term.ScreenText();
 
   // Continue by its hotkey; the second question answered wrongly by letter.
   term.Send("c");
