@@ -5,6 +5,7 @@
 #include "input/prompts.hpp"
 #include "platform/colours.hpp"
 #include "platform/strings.hpp"
+#include "presentation/choice_colours.hpp"
 #include "presentation/help_and_utilities.hpp"
 #include "presentation/step_keys.hpp"
 #include "presentation/text_layout.hpp"
@@ -20,10 +21,11 @@ const ButtonRecord& ButtonOf(const ButtonBar& buttons, int n) {
   return buttons[n - 1];
 }
 
-void DrawButton(Toolkit& tk, const ButtonRecord& b, int back, int fore) {
-  tk.PutText(b.column, b.row, fore, back, b.caption);
+void DrawButton(Toolkit& tk, const ButtonRecord& b, bool selected) {
+  const ChoiceColours look = ChoiceLook(tk.ColourFlag(), selected);
+  tk.PutText(b.column, b.row, look.fore, look.back, b.caption);
   if (b.hotkeyPosition > 0)
-    tk.PutText(b.column + b.hotkeyPosition - 1, b.row, kWhite, back,
+    tk.PutText(b.column + b.hotkeyPosition - 1, b.row, look.hotFore, look.back,
                std::string_view(&b.hotkey, 1));
 }
 
@@ -71,10 +73,10 @@ void DrawButtonBar(Toolkit& tk, const ButtonBar& buttons, std::string_view butto
   tk.PutText(1, kHintRow, kWhite, kRed, CentredInScreen(buttonKeys));
   for (const ButtonRecord& b : buttons)
     if (b.visible)
-      DrawButton(tk, b, kLightGrey, kDarkGrey);
+      DrawButton(tk, b, false);
   const ButtonRecord& chosen = ButtonOf(buttons, selected);
   if (chosen.visible)
-    DrawButton(tk, chosen, kGreen, kBlack);
+    DrawButton(tk, chosen, true);
 }
 
 int StepButton(const ButtonBar& buttons, int selected, int step) {

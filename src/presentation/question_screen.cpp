@@ -10,6 +10,7 @@
 #include "input/prompts.hpp"
 #include "platform/colours.hpp"
 #include "presentation/button_bar.hpp"
+#include "presentation/choice_colours.hpp"
 #include "presentation/step_keys.hpp"
 #include "presentation/text_layout.hpp"
 
@@ -27,10 +28,8 @@ constexpr int kCorrectRow = 24;
 constexpr std::string_view kScale = "0         20        40        60        80        100";
 
 void DrawLabel(Toolkit& tk, const AnswerLabel& label, bool current) {
-  if (current)
-    tk.PutText(label.column, label.row, kBlack, kGreen, label.label);
-  else
-    tk.PutText(label.column, label.row, kDarkGrey, kLightGrey, label.label);
+  const ChoiceColours look = ChoiceLook(tk.ColourFlag(), current);
+  tk.PutText(label.column, label.row, look.fore, look.back, label.label);
 }
 
 // The answer whose label lies under the cell, 0 for none.

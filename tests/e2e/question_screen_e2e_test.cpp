@@ -94,5 +94,29 @@ TEST(QuestionScreenE2E, ATestTakenByMouseAndKeyboard) {
   EXPECT_FALSE(term.AltScreen());
 }
 
+// Without colours the highlight must stand out by more than boldness: the current answer label
+// and the selected button are inverse video, the others are not.
+TEST(QuestionScreenE2E, WithoutColourTheHighlightIsInverseVideo) {
+  testing::TempDirectory dir;
+  WriteGeographyTest();
+  PtyTerminal::Options options;
+  options.env.emplace_back("NO_COLOR", "1");
+  PtyTerminal term({QL_QLPLAY_PATH, "GEO"}, options);
+  ASSERT_TRUE(term.WaitForText(" Answer B ", kStartMs)) << term.ScreenText();
+  term.Pump(kTimeoutMs, 150);
+  const auto inverse = [&](int col, int row) { return term.CellAt(col, row).reverse; };
+  EXPECT_TRUE(inverse(9, 22)) << "the current label, Answer A";
+  EXPECT_FALSE(inverse(21, 22)) << "Answer B";
+
+  term.Send("b");
+  ASSERT_TRUE(term.WaitForText("Continue", kTimeoutMs)) << term.ScreenText();
+  term.Pump(kTimeoutMs, 150);
+  const std::string bar = term.RowText(22);
+  const int quit = static_cast<int>(bar.find("Quit")) + 1;
+  const int next = static_cast<int>(bar.find("Continue")) + 1;
+  EXPECT_TRUE(inverse(next + 1, 22)) << "Continue, the selected button";
+  EXPECT_FALSE(inverse(quit + 1, 22)) << "Quit";
+}
+
 }  // namespace
 }  // namespace ql
