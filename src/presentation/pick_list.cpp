@@ -210,7 +210,8 @@ PickResult PickList::Run() {
       case key::kLeftButton:
         // The pointer is not brought back to the middle of the screen on a terminal: a click
         // picks the item it falls on, as a click on a button or an answer label does.
-        if (const int under = ItemUnderPointer(); under != 0 && under != current_)
+        if (const int under = tk_.LastCodeFromMouse() ? ItemUnderPointer() : 0;
+            under != 0 && under != current_)
           MoveTo(under);
         return {k, current_};
       case key::kEnter:

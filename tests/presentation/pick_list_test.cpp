@@ -168,6 +168,14 @@ TEST_F(PickListTest, LeftClickPicksTheShownItemUnderThePointer) {
   EXPECT_EQ(HighlightedRow(), kTopRow + 3);
 }
 
+TEST_F(PickListTest, ATypedCodeOfTheLeftButtonPicksTheHighlightedItem) {
+  // The pointer rests on item 3; the code 133 then comes from the keyboard.
+  display.MoveMouse(15, kTopRow + 3).Key(kLeftButton);
+  const PickResult result = Pick(kThree);
+  EXPECT_EQ(result.PickLastKey, kLeftButton);
+  EXPECT_EQ(result.PickChoice, 1);
+}
+
 TEST_F(PickListTest, LeftClickOutsideTheItemsPicksTheHighlightedOne) {
   for (auto [col, row] : std::vector<std::pair<int, int>>{
            {40, 13}, {kLeftColumn, 7}, {kFrameRight, 7}, {15, kTopRow}, {15, kTopRow + 6}}) {
