@@ -79,13 +79,7 @@ DosStamp DefaultStamp(const CommandStreams& streams) {
     streams.err << "quorlin: warning: SOURCE_DATE_EPOCH=" << epoch
                 << " is not a number of seconds; the time now is used\n";
   }
-  const std::time_t now = std::time(nullptr);
-  const std::tm* local = std::localtime(&now);
-  if (local == nullptr || local->tm_year < 80) {
-    return DosStampFromEpoch(0);
-  }
-  return DosStampOf(local->tm_year + 1900, local->tm_mon + 1, local->tm_mday, local->tm_hour,
-                    local->tm_min, local->tm_sec);
+  return DosStampFromLocalTime(std::time(nullptr));
 }
 
 bool IsTestFile(std::string_view bytes) {

@@ -16,26 +16,6 @@
 
 namespace ql {
 
-DosStamp DosStampOf(int year, int month, int day, int hour, int minute, int second) {
-  return {static_cast<std::uint16_t>(((year - 1980) << 9) | (month << 5) | day),
-          static_cast<std::uint16_t>((hour << 11) | (minute << 5) | (second / 2))};
-}
-
-DosStamp DosStampFromEpoch(std::int64_t seconds) {
-  using namespace std::chrono;
-  constexpr std::int64_t k1980 = 315532800;  // 1980-01-01T00:00:00Z
-  seconds = std::max(seconds, k1980);
-  const sys_seconds moment{std::chrono::seconds{seconds}};
-  const sys_days day = floor<days>(moment);
-  const year_month_day date{day};
-  const hh_mm_ss clock{moment - day};
-  return DosStampOf(
-      std::min(static_cast<int>(date.year()), 2107),
-      static_cast<int>(static_cast<unsigned>(date.month())),
-      static_cast<int>(static_cast<unsigned>(date.day())), static_cast<int>(clock.hours().count()),
-      static_cast<int>(clock.minutes().count()), static_cast<int>(clock.seconds().count()));
-}
-
 namespace {
 
 constexpr int kMaxBand = 10;

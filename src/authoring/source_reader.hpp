@@ -6,22 +6,9 @@
 #include "authoring/diagnostics.hpp"
 #include "authoring/source_map.hpp"
 #include "authoring/test_image.hpp"
+#include "platform/dos_time.hpp"
 
 namespace ql {
-
-// A DOS packed creation stamp, as the test header stores it.
-struct DosStamp {
-  std::uint16_t date = 0;  // bits 15-9 year - 1980, 8-5 month, 4-0 day
-  std::uint16_t time = 0;  // bits 15-11 hours, 10-5 minutes, 4-0 seconds / 2
-};
-
-// The stamp of a calendar moment whose year lies in 1980 to 2107; the seconds are kept in
-// steps of two.
-DosStamp DosStampOf(int year, int month, int day, int hour, int minute, int second);
-
-// The stamp of a moment given as seconds since 1970 (SOURCE_DATE_EPOCH style: read as UTC,
-// so the same number gives the same bytes everywhere). Before 1980 gives 1980-01-01 00:00:00.
-DosStamp DosStampFromEpoch(std::int64_t seconds);
 
 struct TestSource {
   TestImage image;

@@ -56,9 +56,10 @@ bool CarriesSignature(std::string_view name) {
 }  // namespace
 
 void StartUp(RunContext& ctx) {
-  // The directory browser's settings have their defaults in the run context; its
-  // initialisation also makes the pointer move three cells across for a movement code.
-  ctx.browser = BrowserSettings{};
+  // The directory browser's settings have their defaults, with the colours of the display, in
+  // the run context; its initialisation also makes the pointer move three cells across for a
+  // movement code.
+  ctx.browser = DefaultBrowserSettings(ctx.toolkit.ColourFlag());
   ctx.toolkit.SetMouseThresholds(3, 1);
 }
 
@@ -81,7 +82,7 @@ std::string ChooseTestFile(RunContext& ctx) {
   tk.CursorOff();
   ClearToBlack(tk);
   ShowTitle(tk, kWhite, kBlue, "* * *  CHOOSE  A  TEST  FILE  * * *");
-  std::string name = AskFileName(ctx, "TEST", "*.QLT", true, false);
+  std::string name = AskFileName(tk, ctx.browser, "TEST", "*.QLT", true, false);
   if (name.empty())
     EndProgram(ctx);
   return name;

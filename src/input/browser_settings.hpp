@@ -24,6 +24,34 @@ struct BrowserSettings {
   bool allowSorting = true;
   bool allowTyping = true;
   bool allowNavigation = true;
+  bool returnDirectories = false;
+  bool restoreScreen = true;
+  bool allowToggle = true;
+  // Colours: light grey on blue box, yellow key names, white files and yellow directories on
+  // black, the bar black on cyan.
+  std::uint8_t frameFg = 7, frameBg = 1;
+  std::uint8_t highlightFg = 14;
+  std::uint8_t listBg = 0;
+  std::uint8_t fileFg = 15;
+  std::uint8_t directoryFg = 14;
+  std::uint8_t barFg = 0, barBg = 3;
 };
+
+// The defaults, with the colour set of the display: the colours above, or on a monochrome one
+// white on black with directories in light grey and the bar black on light grey.
+inline BrowserSettings DefaultBrowserSettings(bool colour) {
+  BrowserSettings settings;
+  if (!colour) {
+    settings.frameFg = 15;
+    settings.frameBg = 0;
+    settings.highlightFg = 15;
+    settings.listBg = 0;
+    settings.fileFg = 15;
+    settings.directoryFg = 7;
+    settings.barFg = 0;
+    settings.barBg = 7;
+  }
+  return settings;
+}
 
 }  // namespace ql

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <limits>
 
-#include "core/run_context.hpp"
 #include "errors/run_time_error.hpp"
+#include "input/dir_listing.hpp"
 #include "input/line_editor.hpp"
 #include "platform/colours.hpp"
 #include "platform/files.hpp"
@@ -99,10 +99,9 @@ void WaitKeyOrTime(Toolkit& tk, std::int32_t ms) {
   tk.FlushKeyboard();
 }
 
-std::string AskFileName(RunContext& ctx, std::string_view kind, std::string_view mask,
-                        bool offerDirectory, bool navigation) {
-  Toolkit& tk = ctx.toolkit;
-  ctx.browser.allowNavigation = navigation;
+std::string AskFileName(Toolkit& tk, BrowserSettings& browser, std::string_view kind,
+                        std::string_view mask, bool offerDirectory, bool navigation) {
+  browser.allowNavigation = navigation;
   tk.OpenWindow(17, 14, 63, 19, kYellow, kBlue, kDoubleLine);
   SetColours(tk, kYellow, kBlue);
   tk.MoveCursor(25, 15);
@@ -121,16 +120,16 @@ std::string AskFileName(RunContext& ctx, std::string_view kind, std::string_view
   tk.CloseWindow();
   if (key == key::kEsc || key == key::kRightButton)
     return {};
-  if (offerDirectory && text.empty())
-    return BrowseForFile(ctx, mask);
+  if (offerDirectory && text.empty()) {
+    BrowseResult browsed = BrowseForFile(tk, browser, mask);
+    return browsed.status == kBrowseChosen ? std::move(browsed.path) : std::string();
+  }
   return text;
 }
 
-std::string BrowseForFile(RunContext& ctx, std::string_view mask) {
-  (void)mask;
-  ctx.browser.initialSort = 2;
-  // The directory browser takes over here once it exists; until then nothing is chosen.
-  return {};
+BrowseResult BrowseForFile(Toolkit& tk, BrowserSettings& browser, std::string_view mask) {
+  browser.initialSort = kSortName;
+  return BrowseDirectory(tk, browser, mask);
 }
 
 bool HasWildcards(Toolkit& tk, std::string_view name) {

@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "input/browser.hpp"
+#include "input/browser_settings.hpp"
 #include "platform/toolkit.hpp"
 
 namespace ql {
-
-struct RunContext;
 
 // The small shared screen operations: message box, title bars, colours, buzz and waits, the
 // file-name prompt with its checks, the program's directory and two text conversions.
@@ -24,12 +24,13 @@ char ReadZeroOrOne(Toolkit& tk);
 // timer ticks. A button that ends it is waited out; the key and anything typed ahead are dropped.
 void WaitKeyOrTime(Toolkit& tk, std::int32_t ms);
 
-// The file-name prompt. An empty entry with offerDirectory hands over to BrowseForFile.
-// Returns the name as typed without trailing spaces, or empty when cancelled.
-std::string AskFileName(RunContext& ctx, std::string_view kind, std::string_view mask,
-                        bool offerDirectory, bool navigation);
-// The directory browser's entry point: the chosen path, or empty when nothing was chosen.
-std::string BrowseForFile(RunContext& ctx, std::string_view mask);
+// The file-name prompt. An empty entry with offerDirectory hands over to BrowseForFile. Sets
+// the browser's allowNavigation to navigation. Returns the name as typed without trailing
+// spaces, the path chosen in the browser, or empty when cancelled or nothing was chosen.
+std::string AskFileName(Toolkit& tk, BrowserSettings& browser, std::string_view kind,
+                        std::string_view mask, bool offerDirectory, bool navigation);
+// The directory browser sorted by name: its status and, with status 0, the chosen path.
+BrowseResult BrowseForFile(Toolkit& tk, BrowserSettings& browser, std::string_view mask);
 
 // True (after the message "Wild cards are not supported.") when the name holds "*" or "?".
 bool HasWildcards(Toolkit& tk, std::string_view name);

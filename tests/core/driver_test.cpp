@@ -93,8 +93,10 @@ TEST(ChooseTestFile, CancelledEnds) {
       d.rig.display.Keys("math").Key(kEsc);
     if (way == 1)
       d.rig.display.Click(30, 16, MouseButton::Right);
+    // The browser finds no test files here and asks for a name; Esc there picks nothing.
+    TempDirectory empty;
     if (way == 2)
-      d.rig.display.Key(kEnter);  // the browser picks nothing
+      d.rig.display.Key(kEnter).Key(kEsc);
     EXPECT_EQ(d.Run(""), 0) << way;
     d.ExpectEndScreen();
   }
@@ -108,6 +110,33 @@ TEST(ChooseTestFile, TypedNameIsValidated) {
   EXPECT_EQ(d.Run(""), std::nullopt);
   EXPECT_EQ(d.ctx.testName, "quiz");
   EXPECT_TRUE(d.rig.display.restored());
+}
+
+TEST(ChooseTestFile, EmptyEntryBrowsesAndThePickedTestPlays) {
+  TempDirectory dir;
+  WriteFile("ALGEBRA.QLT", QuietTest());
+  WriteFile("GEOMETRY.QLT", QuietTest());
+  std::filesystem::create_directory("OLD");
+  Driver d;
+  StartUp(d.ctx);
+  // Enter on the empty field opens the browser: test files by name, no directories.
+  d.rig.display.Key(kEnter).Key(kDown).Key(kEnter);
+  EXPECT_EQ(d.Run(""), std::nullopt);
+  EXPECT_EQ(d.ctx.testName, "GEOMETRY");
+  EXPECT_FALSE(d.ctx.browser.allowNavigation);
+  EXPECT_EQ(d.ctx.browser.initialSort, 2);
+  EXPECT_TRUE(d.rig.display.restored());
+}
+
+TEST(StartUp, BrowserColoursFollowTheDisplay) {
+  for (const bool colour : {true, false}) {
+    HeadlessRig rig(colour);
+    RunContext ctx{rig.tk};
+    StartUp(ctx);
+    EXPECT_EQ(ctx.browser.frameBg, colour ? 1 : 0) << colour;
+    EXPECT_EQ(ctx.browser.barBg, colour ? 3 : 7) << colour;
+    EXPECT_EQ(ctx.browser.directoryFg, colour ? 14 : 7) << colour;
+  }
 }
 
 TEST(ValidateTestFile, Messages) {

@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
-#include "core/run_context.hpp"
+#include "platform/host_names.hpp"
 #include "platform/key_codes.hpp"
 #include "support/headless_rig.hpp"
 
@@ -151,14 +152,15 @@ TEST(WaitKeyOrTime, WithoutAMouseButtonsMeanNothing) {
 // --- AskFileName
 
 struct Prompt {
+  TempDirectory dir;  // no test files: the browser, when it opens, asks for a name
   HeadlessRig rig;
-  RunContext ctx{rig.tk};
+  BrowserSettings browser;
 };
 
 TEST(AskFileName, WindowTextsAndField) {
   Prompt p;
   p.rig.display.Key(kEsc);
-  EXPECT_EQ(AskFileName(p.ctx, "TEST", "*.QLT", true, false), "");
+  EXPECT_EQ(AskFileName(p.rig.tk, p.browser, "TEST", "*.QLT", true, false), "");
   const HeadlessRig& rig = p.rig;
   EXPECT_EQ(rig.CharAt(17, 14), 201);
   EXPECT_EQ(rig.CharAt(63, 19), 188);
@@ -173,7 +175,7 @@ TEST(AskFileName, WindowTextsAndField) {
   EXPECT_EQ(rig.display.LastCursor().col, 25);
   EXPECT_EQ(rig.display.LastCursor().row, 16);
   EXPECT_FALSE(rig.display.LastCursor().hidden);
-  EXPECT_FALSE(p.ctx.browser.allowNavigation);
+  EXPECT_FALSE(p.browser.allowNavigation);
   EXPECT_EQ(p.rig.tk.OpenWindows(), 0);
 }
 
@@ -200,9 +202,12 @@ TEST(AskFileName, Results) {
     p.rig.tk.CursorOff();
     const Cursor before = p.rig.tk.GetCursor();
     p.rig.display.Keys(c.typed).Key(c.ending);
-    EXPECT_EQ(AskFileName(p.ctx, "TEST", "*.QLT", c.offerDirectory, true), c.expected);
+    if (c.offerDirectory && c.typed.empty())
+      p.rig.display.Key(kEsc);  // the browser finds no test files; Esc leaves its name field
+    EXPECT_EQ(AskFileName(p.rig.tk, p.browser, "TEST", "*.QLT", c.offerDirectory, true),
+              c.expected);
     EXPECT_EQ(p.rig.tk.GetCursor(), before);  // the window gave the cursor back
-    EXPECT_TRUE(p.ctx.browser.allowNavigation);
+    EXPECT_TRUE(p.browser.allowNavigation);
     EXPECT_EQ(p.rig.tk.OpenWindows(), 0);
     EXPECT_TRUE(p.rig.display.ScriptEmpty());
   }
@@ -211,16 +216,36 @@ TEST(AskFileName, Results) {
 TEST(AskFileName, ClicksEndIt) {
   Prompt p;
   p.rig.display.Keys("abc").Click(1, 1, MouseButton::Right);
-  EXPECT_EQ(AskFileName(p.ctx, "TEST", "*.QLT", true, false), "");
+  EXPECT_EQ(AskFileName(p.rig.tk, p.browser, "TEST", "*.QLT", true, false), "");
   p.rig.display.Keys("abc").Click(1, 1, MouseButton::Left);
-  EXPECT_EQ(AskFileName(p.ctx, "TEST", "*.QLT", true, false), "abc");
+  EXPECT_EQ(AskFileName(p.rig.tk, p.browser, "TEST", "*.QLT", true, false), "abc");
 }
 
-TEST(AskFileName, BrowsingSortsByName) {
+TEST(AskFileName, EmptyEntryBrowsesTestFilesByNameWithoutDirectories) {
   Prompt p;
-  p.rig.display.Key(kEnter);
-  AskFileName(p.ctx, "TEST", "*.QLT", true, false);
-  EXPECT_EQ(p.ctx.browser.initialSort, 2);
+  std::filesystem::create_directory("SUB");
+  for (const char* name : {"ZETA.QLT", "ALPHA.QLT", "notes.txt"})
+    std::ofstream(name) << "x";
+  const Cursor before = p.rig.tk.GetCursor();
+  p.rig.display.Key(kEnter).Key(kDown).Key(kEnter);
+  const std::string chosen = AskFileName(p.rig.tk, p.browser, "TEST", "*.QLT", true, false);
+  EXPECT_EQ(p.browser.initialSort, 2);
+  EXPECT_FALSE(p.browser.allowNavigation);
+  // Sorted by name, no SUB and no notes.txt: the second entry is ZETA.QLT.
+  EXPECT_EQ(chosen, HostNameToCp437(p.dir.path().string()) + "/ZETA.QLT");
+  EXPECT_EQ(p.rig.tk.GetCursor(), before);
+}
+
+TEST(BrowseForFile, StatusReachesTheCaller) {
+  Prompt p;
+  p.browser.allowNavigation = false;
+  p.rig.display.Key(kEsc);
+  const BrowseResult none = BrowseForFile(p.rig.tk, p.browser, "*.QLT");
+  EXPECT_EQ(none.status, kBrowseNoFiles);
+  EXPECT_EQ(none.path, "");
+  std::ofstream("ONE.QLT") << "x";
+  p.rig.display.Key(kEsc);
+  EXPECT_EQ(BrowseForFile(p.rig.tk, p.browser, "*.QLT").status, kBrowseCancelled);
 }
 
 // --- HasWildcards and IsUsableFileName
