@@ -27,13 +27,21 @@ double ElapsedMs(std::int64_t startTicks, std::int64_t nowTicks) {
   return static_cast<double>(nowTicks - startTicks) / kTicksPerSecond * 1000.0;
 }
 
-// How long to block before the next tick that could end a wait of ms from startTicks.
-int MsUntilTimeLimit(Toolkit& tk, std::int64_t startTicks, std::int32_t ms) {
-  std::int64_t ticks = tk.TickCount();
+// The tick count at which a wait of ms from startTicks is over: the first whose elapsed time
+// exceeds ms. Found from an estimate in a step or two, so a wait of weeks costs no more than one
+// of a second however often the mouse wakes it.
+std::int64_t EndTick(std::int64_t startTicks, std::int32_t ms) {
+  std::int64_t ticks = startTicks + static_cast<std::int64_t>(ms * kTicksPerSecond / 1000.0);
+  while (ticks > startTicks && ElapsedMs(startTicks, ticks - 1) > ms)
+    --ticks;
   while (ElapsedMs(startTicks, ticks) <= ms)
     ++ticks;
-  // The first millisecond at which the tick count reaches `ticks` (18.2 ticks per second).
-  const std::int64_t at = (ticks * 10000 + 181) / 182;
+  return ticks;
+}
+
+// How long to block before the tick count reaches endTick (18.2 ticks per second).
+int MsUntilTick(Toolkit& tk, std::int64_t endTick) {
+  const std::int64_t at = (endTick * 10000 + 181) / 182;
   const std::int64_t wait = at - tk.NowMs();
   return static_cast<int>(std::clamp<std::int64_t>(wait, 0, std::numeric_limits<int>::max()));
 }
@@ -82,14 +90,15 @@ char ReadZeroOrOne(Toolkit& tk) {
 
 void WaitKeyOrTime(Toolkit& tk, std::int32_t ms) {
   const std::int64_t startTicks = tk.TickCount();
+  const std::int64_t endTick = ms > 0 ? EndTick(startTicks, ms) : 0;
   bool buttonDown = false;
   for (;;) {
     buttonDown = tk.MousePresent() && tk.MouseButtons().Any();
     if (buttonDown || tk.KeyWaiting())
       break;
-    if (ms > 0 && ElapsedMs(startTicks, tk.TickCount()) > ms)
+    if (ms > 0 && tk.TickCount() >= endTick)
       break;
-    tk.WaitForInput(ms > 0 ? MsUntilTimeLimit(tk, startTicks, ms) : -1);
+    tk.WaitForInput(ms > 0 ? MsUntilTick(tk, endTick) : -1);
   }
   if (buttonDown) {
     while (tk.MouseButtons().Any())
@@ -97,6 +106,7 @@ void WaitKeyOrTime(Toolkit& tk, std::int32_t ms) {
     tk.ClearButtonPresses();
   }
   tk.FlushKeyboard();
+  tk.ClearWheelMovement();
 }
 
 std::string AskFileName(Toolkit& tk, BrowserSettings& browser, std::string_view kind,

@@ -21,7 +21,8 @@ void WaitAnyKey(Toolkit& tk);
 // The answer to a "0 or 1" question: waits until one of those two keys is typed and gives it.
 char ReadZeroOrOne(Toolkit& tk);
 // Waits for a key, a mouse button or, when ms > 0, a little over ms milliseconds measured in
-// timer ticks. A button that ends it is waited out; the key and anything typed ahead are dropped.
+// timer ticks. A button that ends it is waited out; the key and anything typed ahead are
+// dropped, and so are wheel turns made meanwhile.
 void WaitKeyOrTime(Toolkit& tk, std::int32_t ms);
 
 // The file-name prompt. An empty entry with offerDirectory hands over to BrowseForFile. Sets

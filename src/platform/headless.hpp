@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <stdexcept>
@@ -20,6 +21,7 @@ class VirtualClock final : public Clock {
     if (ms > 0)
       now_ += ms;
   }
+  void SleepUntilMs(std::int64_t deadlineMs) override { now_ = std::max(now_, deadlineMs); }
   void Advance(std::int64_t ms) { now_ += ms; }
   void Set(std::int64_t ms) { now_ = ms; }
 

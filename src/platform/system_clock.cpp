@@ -41,4 +41,17 @@ void SystemClock::SleepMs(int ms) {
   }
 }
 
+void SystemClock::SleepUntilMs(std::int64_t deadlineMs) {
+  // To the nanosecond of the deadline on the same monotonic clock, whatever part of a
+  // millisecond NowMs dropped.
+  const std::int64_t ns = startNs_ + deadlineMs * 1'000'000;
+  if (ns <= MonotonicNs())
+    return;
+  timespec until{};
+  until.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
+  until.tv_nsec = static_cast<long>(ns % 1'000'000'000);
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+  }
+}
+
 }  // namespace ql

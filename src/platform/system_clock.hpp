@@ -16,6 +16,7 @@ class SystemClock final : public Clock {
   SystemClock();
   std::int64_t NowMs() override;
   void SleepMs(int ms) override;
+  void SleepUntilMs(std::int64_t deadlineMs) override;
 
  private:
   std::int64_t startNs_;

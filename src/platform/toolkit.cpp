@@ -577,6 +577,12 @@ void Toolkit::ClearButtonPresses() {
   std::erase_if(pending_, [](const Pending& p) { return IsButtonEvent(p.event); });
 }
 
+void Toolkit::ClearWheelMovement() {
+  std::erase_if(pending_, [](const Pending& p) {
+    return p.event.kind == InputEvent::Kind::WheelUp || p.event.kind == InputEvent::Kind::WheelDown;
+  });
+}
+
 namespace {
 
 // Keys that move or end things rather than type: F1-F10, the cursor block, Ctrl-End, Ctrl-Home.
@@ -687,6 +693,11 @@ std::uint8_t Toolkit::ReadField(int col, int row, std::string_view prompt, int l
 void Toolkit::PauseMs(int ms) {
   Present();
   clock_.SleepMs(ms);
+}
+
+void Toolkit::PauseUntil(std::int64_t deadlineMs) {
+  Present();
+  clock_.SleepUntilMs(deadlineMs);
 }
 
 std::int64_t Toolkit::NowMs() {

@@ -133,6 +133,9 @@ class Toolkit {
   Buttons MouseButtons();
   // Drops the button presses and releases that have arrived and not been read.
   void ClearButtonPresses();
+  // Drops the wheel turns that have arrived and not been read: the DOS mouse had no wheel to
+  // queue, so turns made during a timed wait must not scroll the screen after it.
+  void ClearWheelMovement();
   // The cell under the pointer as the last mouse event read placed it; empty before any. A
   // terminal pointer is not put back in the middle after each read, so screens use it to
   // tell which of their items a click fell on.
@@ -140,6 +143,9 @@ class Toolkit {
 
   // --- Time and sound.
   void PauseMs(int ms);
+  // Pauses until the clock reads deadlineMs: a run of pauses timed from one start (a tune)
+  // keeps to its schedule whatever each sleep overshoots.
+  void PauseUntil(std::int64_t deadlineMs);
   std::int64_t NowMs();
   std::int64_t TickCount();  // BIOS ticks, 18.2 per second
   void SpeakerTone(int hz);

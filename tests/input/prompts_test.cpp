@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "platform/host_names.hpp"
 #include "platform/key_codes.hpp"
@@ -139,6 +140,39 @@ TEST(WaitKeyOrTime, ButtonIsWaitedOutAndNotSeenAgain) {
   WaitKeyOrTime(rig.tk, 1000);
   EXPECT_EQ(rig.clock.NowMs(), 3200);
   EXPECT_FALSE(rig.tk.MouseButtons().Any());
+  EXPECT_EQ(rig.tk.ReadKeyCode(), 'z');
+}
+
+TEST(WaitKeyOrTime, LongestWaitWithTheMouseMovingEndsAtTheKey) {
+  // Every move wakes the wait; each wake-up must cost the same whatever is left of the limit
+  // (the longest pause a command line can ask for is almost 25 days).
+  HeadlessRig rig;
+  for (int i = 0; i < 2000; ++i)
+    rig.display.After(500).MoveMouse(1 + i % 80, 1 + i % 25);
+  rig.display.After(500).Key('k');
+  WaitKeyOrTime(rig.tk, std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(rig.clock.NowMs(), 2001 * 500);
+  EXPECT_FALSE(rig.tk.KeyWaiting());
+}
+
+TEST(WaitKeyOrTime, LongestWaitEndsPastItsLimit) {
+  HeadlessRig rig;
+  rig.display.After(3'000'000'000LL).Key('k');
+  WaitKeyOrTime(rig.tk, std::numeric_limits<std::int32_t>::max());
+  EXPECT_GT(rig.clock.NowMs(), std::numeric_limits<std::int32_t>::max());
+  EXPECT_LT(rig.clock.NowMs(), 3'000'000'000LL);
+}
+
+TEST(WaitKeyOrTime, WheelTurnsDuringTheWaitDoNotReplayAfterIt) {
+  HeadlessRig rig;
+  rig.display.After(100)
+      .Push({.kind = InputEvent::Kind::WheelUp, .col = 5, .row = 5})
+      .After(100)
+      .Push({.kind = InputEvent::Kind::WheelDown, .col = 5, .row = 5})
+      .After(2000)
+      .Key('z');
+  WaitKeyOrTime(rig.tk, 1000);
+  EXPECT_EQ(rig.clock.NowMs(), 1044);
   EXPECT_EQ(rig.tk.ReadKeyCode(), 'z');
 }
 
