@@ -11,6 +11,7 @@
 #include "input/prompts.hpp"
 #include "platform/printer.hpp"
 #include "platform/self_verification.hpp"
+#include "platform/system_launcher.hpp"
 #include "platform/terminal_platform.hpp"
 
 namespace {
@@ -32,6 +33,8 @@ int main(int argc, char** argv) {
   // CUPS destination.
   const std::unique_ptr<ql::Printer> printer = ql::SystemPrinter();
   ctx.printer = printer.get();
+  ql::SystemLauncher launcher;
+  ctx.launcher = &launcher;
   ctx.programDirectory = ql::ProgramDirectory();
   const std::string_view argument = argc > 1 ? argv[1] : "";
 

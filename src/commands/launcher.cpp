@@ -1,30 +1,147 @@
 #include "commands/launcher.hpp"
 
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "core/run_context.hpp"
+#include "platform/host_directory.hpp"
 #include "platform/process_launcher.hpp"
+#include "platform/swap_executor.hpp"
 
 namespace ql {
+namespace {
+
+struct Interpreter {
+  std::string program;
+  std::string commandSwitch;
+};
+
+// COMSPEC with "/c" as a DOS test names it; else the shell every Linux system has.
+Interpreter CommandInterpreter() {
+  if (const char* comspec = std::getenv("COMSPEC"); comspec != nullptr && *comspec != '\0')
+    return {comspec, "/c"};
+  return {"/bin/sh", "-c"};
+}
+
+// The command line goes to the interpreter exactly as written, as one argument.
+int RunThrough(const std::string& command, auto&& run) {
+  const Interpreter interpreter = CommandInterpreter();
+  return run(interpreter.program, std::vector<std::string>{interpreter.commandSwitch, command});
+}
+
+// The terminal goes to the child in its normal state, with the player's last frame shown, and
+// comes back with the whole screen sent again.
+class HandOver {
+ public:
+  explicit HandOver(Toolkit& tk) : tk_(tk) {
+    tk_.Present();
+    tk_.display().Suspend();
+  }
+  ~HandOver() { tk_.display().Resume(); }
+  HandOver(const HandOver&) = delete;
+  HandOver& operator=(const HandOver&) = delete;
+
+ private:
+  Toolkit& tk_;
+};
+
+// Swap space is given back however the swapped run ends.
+class Reservation {
+ public:
+  explicit Reservation(SwapExecutor& executor) : executor_(executor) {}
+  ~Reservation() { executor_.SwapRelease(); }
+  Reservation(const Reservation&) = delete;
+  Reservation& operator=(const Reservation&) = delete;
+
+ private:
+  SwapExecutor& executor_;
+};
+
+// The first of ~zqtemp.001 to ~zqtemp.009 in the temporary directory that does not exist.
+std::optional<std::string> FreeSwapFileName() {
+  const std::string stem = TemporaryDirectory() + "/~zqtemp.00";
+  for (char digit = '1'; digit <= '9'; ++digit) {
+    std::string name = stem + digit;
+    if (!HostEntryExists(name))
+      return name;
+  }
+  return std::nullopt;
+}
+
+std::string UpperAscii(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z')
+      c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+// The name part of a program's word: no drive, no directory, no extension.
+std::string_view ProgramNamePart(std::string_view word) {
+  const std::size_t slash = word.find_last_of("\\/:");
+  if (slash != std::string_view::npos)
+    word.remove_prefix(slash + 1);
+  if (const std::size_t dot = word.rfind('.'); dot != std::string_view::npos)
+    word = word.substr(0, dot);
+  return word;
+}
+
+}  // namespace
+
+void AdjustCompanionCommand(std::string& command) {
+  const std::size_t blank = command.find(' ');
+  const std::string_view firstWord = std::string_view(command).substr(0, blank);
+  const std::string name = UpperAscii(ProgramNamePart(firstWord));
+  if (name == "ZQCALC" || name == "ZQCALEND") {
+    command = std::string(firstWord) + " /ZQ";
+  } else if (name == "ZQSHOW" || name == "ZQNOTES" || name == "ZQQUOTE") {
+    if (blank == std::string::npos)
+      command += " /ZQ";
+    else
+      command = std::string(firstWord) + " /ZQ " + command.substr(blank);
+  }
+}
 
 void RunProgram(RunContext& ctx, std::string_view command) {
   if (ctx.restricted || ctx.launcher == nullptr)
     return;
   std::string adjusted(command);
   AdjustCompanionCommand(adjusted);
-  ctx.toolkit.Present();
-  if (const char* comspec = std::getenv("COMSPEC"); comspec != nullptr && *comspec != '\0')
-    ctx.launcher->Run(comspec, {"/c", adjusted});
-  else
-    ctx.launcher->Run("/bin/sh", {"-c", adjusted});
+  const DirectoryKeeper directory;
+  {
+    const HandOver handOver(ctx.toolkit);
+    RunThrough(adjusted, [&](const std::string& program, const std::vector<std::string>& args) {
+      return ctx.launcher->Run(program, args);
+    });
+  }
+  directory.Restore();
   ctx.toolkit.CursorOff();
 }
 
 void RunProgramSwapped(RunContext& ctx, std::string_view command) {
-  RunProgram(ctx, command);
+  if (ctx.restricted || ctx.launcher == nullptr)
+    return;
+  std::string adjusted(command);
+  AdjustCompanionCommand(adjusted);
+  const DirectoryKeeper directory;
+  const std::uint8_t textAttr = ctx.toolkit.TextAttr();
+  const std::optional<std::string> swapFile = FreeSwapFileName();
+  if (!swapFile)
+    return;  // all nine names taken: nothing is run
+  if (ctx.executor == nullptr || !ctx.executor->SwapPrepare(*swapFile)) {
+    RunProgram(ctx, command);  // it makes the companion adjustment itself
+  } else {
+    const Reservation reservation(*ctx.executor);
+    const HandOver handOver(ctx.toolkit);
+    RunThrough(adjusted, [&](const std::string& program, const std::vector<std::string>& args) {
+      return ctx.executor->SwapRun(program, args);
+    });
+  }
+  ctx.toolkit.SetTextColours(textAttr & 0x0F, textAttr >> 4);
+  directory.Restore();
+  ctx.toolkit.CursorOff();
 }
-
-void AdjustCompanionCommand(std::string&) {}
 
 }  // namespace ql

@@ -14,6 +14,7 @@ namespace ql {
 
 class Printer;
 class ProcessLauncher;
+class SwapExecutor;
 
 // The run state of the player: the one object the subsystems share. Everything that lives
 // for a whole program run is a member here (or a member struct defined in the subsystem's own
@@ -54,6 +55,9 @@ struct RunContext {
   // Where child programs are started: the real launcher, a recording one in tests. None: no
   // program ever runs.
   ProcessLauncher* launcher = nullptr;
+  // Where a swapped run puts the run-time stores while its child runs. None: swapped runs
+  // fall back to the plain run.
+  SwapExecutor* executor = nullptr;
   // The restricted mode for tests from unknown authors: no program runs, and results and grade
   // files are written only in the current directory.
   bool restricted = false;

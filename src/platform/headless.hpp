@@ -87,6 +87,7 @@ class HeadlessDisplay final : public Display {
   std::string RowText(int row) const;
   bool restored() const { return restored_; }
   int suspends() const { return suspends_; }
+  int resumes() const { return resumes_; }
 
   void Present(const ScreenBuffer& screen, const Cursor& cursor) override;
   std::optional<InputEvent> WaitEvent(int timeoutMs) override;
@@ -94,7 +95,7 @@ class HeadlessDisplay final : public Display {
   bool MousePresent() const override { return mouse_; }
   bool ColourFlag() const override { return colour_; }
   void Suspend() override { ++suspends_; }
-  void Resume() override {}
+  void Resume() override { ++resumes_; }
   void Restore() override { restored_ = true; }
 
  private:
@@ -112,6 +113,7 @@ class HeadlessDisplay final : public Display {
   Cursor cursor_;
   int presents_ = 0;
   int suspends_ = 0;
+  int resumes_ = 0;
   bool restored_ = false;
 };
 

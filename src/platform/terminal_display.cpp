@@ -23,6 +23,9 @@ constexpr std::size_t kMaxPendingInput = 1 << 16;
 
 constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+// What a child program may have left behind on the screen: colours, a scroll region, origin
+// or insert mode, autowrap off, text outside the 80 x 25 cells. Sent before the full redraw.
+constexpr std::string_view kAfterChild = "\x1b[0m\x1b[r\x1b[?6l\x1b[4l\x1b[?7h\x1b[H\x1b[2J";
 
 struct Size {
   int cols = 0, rows = 0;
@@ -296,7 +299,9 @@ void TerminalDisplay::Resume() {
   if (!suspended_ || restored_)
     return;
   suspended_ = false;
+  // Entering again also brings back raw mode, whatever mode the child left the terminal in.
   guard_.Enter(enter_, leave_);
+  Send(std::string(kAfterChild));
   input_.clear();
   // A Ctrl-C typed while the child had the terminal was the child's; the screen is drawn
   // again in full, which takes care of any resize.
