@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,11 +62,12 @@ std::vector<std::string> Candidates(const std::string& program) {
 // program. Why it could not start goes back through the pipe.
 [[noreturn]] void StartChild(const std::vector<std::string>& candidates, char* const* argv,
                              int report) {
-  struct sigaction standard {};
-  standard.sa_handler = SIG_DFL;
-  sigemptyset(&standard.sa_mask);
+  // Straight to the kernel: the C library refuses to touch the two signals it keeps for itself,
+  // and leaves them ignored in its children, which it inherits from a parent such as make.
+  // An all-zero action is the default action with an empty mask, whatever the layout.
+  const unsigned long defaultAction[8] = {};
   for (int sig = 1; sig < NSIG; ++sig)
-    sigaction(sig, &standard, nullptr);  // refused for KILL, STOP and the C library's own
+    syscall(SYS_rt_sigaction, sig, defaultAction, nullptr, NSIG / 8);  // KILL, STOP refused
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);

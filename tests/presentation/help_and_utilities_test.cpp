@@ -154,7 +154,8 @@ TEST_F(HelpAndUtilities, FiveLinesOfferTwoUtilitiesWhoseCommandsAreLinesThreeAnd
     display.Key(pick == 2 ? kDown : kHome).Key(kEnter);
     ShowUtilities(ctx_);
     ASSERT_EQ(launcher_.Commands().size(), 1u);
-    EXPECT_EQ(launcher_.Commands()[0], pick == 1 ? "/opt/ql/ZQCALC" : "/opt/ql/ZQNOTES today");
+    EXPECT_EQ(launcher_.Commands()[0],
+              pick == 1 ? "/opt/ql/ZQCALC /ZQ" : "/opt/ql/ZQNOTES /ZQ  today");
   }
 }
 
@@ -172,7 +173,7 @@ TEST_F(HelpAndUtilities, AUtilityRunsWithTheScreenKeptThenTheFollowUpProgram) {
   display.Key(kEnter);
   ShowUtilities(ctx_);
   ASSERT_EQ(launcher_.Commands().size(), 2u);
-  EXPECT_EQ(launcher_.Commands()[0], "/opt/ql/ZQCALC");
+  EXPECT_EQ(launcher_.Commands()[0], "/opt/ql/ZQCALC /ZQ");
   EXPECT_EQ(launcher_.Commands()[1], "AFTER.BAT");
   EXPECT_EQ(slotHeld, (std::vector<bool>{true, true}));
   EXPECT_FALSE(tk.SlotHeld(11)) << "given back afterwards";
@@ -185,7 +186,7 @@ TEST_F(HelpAndUtilities, AUtilityCommandLineRunsWhateverItsFirstCharacter) {
   Load();
   display.Key('c').Key(kEnter);
   ShowUtilities(ctx_);
-  EXPECT_EQ(launcher_.Commands(), std::vector<std::string>{"/opt/ql/ZQCALEND"});
+  EXPECT_EQ(launcher_.Commands(), std::vector<std::string>{"/opt/ql/ZQCALEND /ZQ"});
 }
 
 TEST_F(HelpAndUtilities, TitlesAreCutToWhatTheListHolds) {
