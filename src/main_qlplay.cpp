@@ -1,11 +1,15 @@
 // qlplay: plays one multiple-choice test at the terminal.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/driver.hpp"
+#include "core/player_options.hpp"
 #include "errors/error_exit.hpp"
 #include "errors/run_time_error.hpp"
 #include "input/prompts.hpp"
@@ -21,6 +25,15 @@ constexpr int kHeapOverflow = 203;
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Help, the version and a refused option need no terminal.
+  const ql::PlayerCommandLine line =
+      ql::ReadPlayerCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc),
+                                std::getenv("QLPLAY_RESTRICTED"));
+  std::fputs(line.out.c_str(), stdout);
+  std::fputs(line.err.c_str(), stderr);
+  if (!line.options)
+    return line.exitCode;
+
   std::string problem;
   const std::unique_ptr<ql::TerminalPlatform> platform = ql::OpenTerminalPlatform(problem);
   if (!platform) {
@@ -36,7 +49,8 @@ int main(int argc, char** argv) {
   ql::SystemLauncher launcher;
   ctx.launcher = &launcher;
   ctx.programDirectory = ql::ProgramDirectory();
-  const std::string_view argument = argc > 1 ? argv[1] : "";
+  ctx.restricted = line.options->restricted;
+  const std::string_view argument = line.options->testName;
 
   int exitCode = 0;
   try {

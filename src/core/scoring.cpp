@@ -96,7 +96,7 @@ void OfferRetake(RunContext& ctx) {
 
 ScoreValues ScoreRun(RunContext& ctx) {
   const ScoreValues score = ScoreOf(ctx);
-  const std::string& gradeFile = ctx.test.header.gradeFileName;
+  const std::string gradeFile = WrittenFileName(ctx, ctx.test.header.gradeFileName);
   if (!gradeFile.empty())
     ReplaceFile(gradeFile, GradeFileText(ComputeGradeBand(ctx, score.percentage)));
   return score;

@@ -188,6 +188,46 @@ TEST_F(ScoringTest, TheGradeFileKeepsTheCaseOfAnExistingFile) {
   EXPECT_FALSE(std::filesystem::exists("GRADE.TXT"));
 }
 
+TEST_F(ScoringTest, RestrictedModeWritesTheGradeFileOnlyInTheCurrentDirectory) {
+  namespace fs = std::filesystem;
+  fs::create_directories("work/sub");
+  fs::current_path("work");
+  struct Case {
+    std::string name;
+    bool restricted;
+    std::string written;  // from the current directory; empty: nowhere
+  };
+  const std::vector<Case> cases = {
+      {"G.TXT", false, "G.TXT"},
+      {"sub/G.TXT", false, "sub/G.TXT"},
+      {"SUB\\G.TXT", false, "sub/G.TXT"},
+      {"../G.TXT", false, "../G.TXT"},  // authors hand grades to programs elsewhere
+      {"G.TXT", true, "G.TXT"},
+      {"sub/G.TXT", true, "G.TXT"},
+      {"C:\\SUB\\G.TXT", true, "G.TXT"},
+      {"../G.TXT", true, "G.TXT"},
+      {"/tmp/G.TXT", true, "G.TXT"},  // a grade name holds 12 characters
+      {"..", true, ""},
+      {"sub/", true, ""},
+  };
+  const std::vector<std::string> places = {"G.TXT", "sub/G.TXT", "../G.TXT"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + (c.restricted ? " restricted" : ""));
+    for (const std::string& place : places)
+      fs::remove(place);
+    image_.gradeFileName = c.name;
+    ctx_.restricted = c.restricted;
+    Load({1, 1, 1, 2, 2});
+    ScoreRun(ctx_);
+    CloseTest(ctx_.test);
+    for (const std::string& place : places)
+      EXPECT_EQ(fs::exists(place), place == c.written) << place;
+    if (!c.written.empty()) {
+      EXPECT_EQ(ReadFile(c.written), "6\r\n");
+    }
+  }
+}
+
 TEST_F(ScoringTest, AGradeFileThatCannotBeWrittenIsARunTimeError) {
   image_.gradeFileName = "GRADE.TXT";
   std::filesystem::create_directory("GRADE.TXT");

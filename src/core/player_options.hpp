@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ql {
+
+// What the player's command line asks for.
+struct PlayerOptions {
+  // The first plain argument, exactly as given (empty: ask for the test in the chooser).
+  std::string testName;
+  // Programs named by the test are not run, and results and grade files stay in the current
+  // directory: for tests from authors one does not know.
+  bool restricted = false;
+};
+
+// The outcome of reading the command line: options to run with, or a text to print and an exit
+// code (help, the version, a refused option), all before any terminal is needed.
+struct PlayerCommandLine {
+  std::optional<PlayerOptions> options;
+  std::string out;  // for standard output
+  std::string err;  // for standard error
+  int exitCode = 0;
+};
+
+// Reads the arguments after the program's name. restrictedVariable is QLPLAY_RESTRICTED (null
+// when unset): any value but empty or "0" turns the restricted mode on.
+PlayerCommandLine ReadPlayerCommandLine(const std::vector<std::string>& arguments,
+                                        const char* restrictedVariable);
+
+}  // namespace ql
