@@ -627,6 +627,15 @@ TEST(BrowserStatus, TheTypedFieldAndItsEsc) {
   EXPECT_EQ(esc.Run().path, esc.Directory() + "F01.QLT");  // nothing changed, then a pick
 }
 
+TEST(BrowserStatus, AMaskOfEightyCharactersToNowhere) {
+  Browse b;
+  const std::string mask = "/" + std::string(73, 'd') + "/*.QLT";
+  ASSERT_EQ(mask.size(), 80u);
+  b.rig.display.Key(kEsc);
+  EXPECT_EQ(b.Run(mask).status, kBrowseNoFiles);
+  EXPECT_EQ(b.rig.TextAt(15, 10, 13), "No files ... ");  // under the name field
+}
+
 TEST(BrowserStatus, AnUnreadableDirectoryIsNotTheEnd) {
   Browse b;
   b.settings.allowNavigation = true;

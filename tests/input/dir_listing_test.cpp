@@ -164,18 +164,24 @@ TEST(ReadListing, AnUnreadableOrVanishedDirectoryGivesNoEntries) {
   EXPECT_EQ(listing.totalBytes, 0);
 }
 
+// The test files of a directory by name, as the chooser lists them.
+DirListing ReadTestFilesByName(const fs::path& directory, std::string pattern) {
+  BrowserSettings settings;
+  settings.allowNavigation = false;
+  DirListing listing;
+  listing.directory = directory.string() + "/";
+  listing.pattern = std::move(pattern);
+  listing.sort = kSortName;
+  ReadListing(listing, settings);
+  return listing;
+}
+
 TEST(ReadListing, ACountBeyondSixteenBitsDoesNotWrap) {
   TempDirectory dir;
   constexpr int kFiles = 70000;
   for (int i = 0; i < kFiles; ++i)
     std::ofstream("F" + std::to_string(i) + ".QLT");
-  BrowserSettings settings;
-  settings.allowNavigation = false;
-  DirListing listing;
-  listing.directory = dir.path().string() + "/";
-  listing.pattern = "*.QLT";
-  listing.sort = kSortName;
-  ReadListing(listing, settings);
+  const DirListing listing = ReadTestFilesByName(dir.path(), "*.QLT");
   EXPECT_EQ(listing.Count(), kFiles);
   EXPECT_EQ(listing.FileCount(), kFiles);
   EXPECT_EQ(EntryFileName(EntryAt(listing, kFiles)), "F9999.QLT");
@@ -186,13 +192,7 @@ TEST(ReadListing, LongHostNamesStayWhole) {
   const std::string name = std::string(251, 'n') + ".QLT";  // 255 bytes
   std::ofstream(name) << "x";
   std::ofstream("caf\xC3\xA9.QLT") << "x";
-  BrowserSettings settings;
-  settings.allowNavigation = false;
-  DirListing listing;
-  listing.directory = dir.path().string() + "/";
-  listing.pattern = "*.qlt";
-  listing.sort = kSortName;
-  ReadListing(listing, settings);
+  const DirListing listing = ReadTestFilesByName(dir.path(), "*.qlt");
   ASSERT_EQ(listing.Count(), 2);
   EXPECT_EQ(EntryAt(listing, 1).name, "caf\x82");  // é in code page 437
   EXPECT_EQ(EntryAt(listing, 1).hostName, "caf\xC3\xA9.QLT");
