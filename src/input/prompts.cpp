@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <limits>
 
-#include "errors/run_time_error.hpp"
 #include "input/dir_listing.hpp"
 #include "input/line_editor.hpp"
 #include "platform/colours.hpp"
 #include "platform/files.hpp"
 #include "platform/key_codes.hpp"
 #include "platform/locked_append.hpp"
+#include "platform/run_time_error.hpp"
 #include "platform/self_verification.hpp"
 #include "platform/strings.hpp"
 
