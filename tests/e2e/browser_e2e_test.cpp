@@ -72,6 +72,25 @@ TEST(BrowserE2E, EnterOnTheEmptyFieldListsTheTestsAndThePickedOnePlays) {
   EXPECT_EQ(term.ScreenText().find("Matching files"), std::string::npos);  // the box is gone
 }
 
+TEST(BrowserE2E, ATerminalWithoutColoursShowsTheBarInReverse) {
+  testing_support::TempDirectory dir;
+  WriteTest("ALGEBRA.QLT", "Is two plus two four?");
+  WriteTest("GEOMETRY.QLT", "Has a square four sides?");
+  PtyTerminal::Options options;
+  options.env = {{"TERM", "xterm-mono"}, {"LANG", "C.UTF-8"}};
+  PtyTerminal term({QL_QLPLAY_PATH}, options);
+  ASSERT_TRUE(term.WaitForText("Enter name of TEST file.", kStartMs)) << term.ScreenText();
+  term.Pump(kTimeoutMs, 150);
+  term.Send("\r");
+  ASSERT_TRUE(term.WaitForText("GEOMETRY.QLT", kTimeoutMs)) << term.ScreenText();
+  term.Pump(kTimeoutMs, 150);
+  // Black on light grey, the monochrome bar, is reverse video; the other entry is not.
+  EXPECT_TRUE(term.CellAt(15, 10).reverse);
+  EXPECT_FALSE(term.CellAt(15, 11).reverse);
+  term.Send("\x1b");  // Esc: nothing picked, the player ends quietly
+  EXPECT_EQ(term.WaitExit(kTimeoutMs), 0);
+}
+
 TEST(BrowserE2E, EscInTheEmptyDirectorysFieldEndsQuietly) {
   testing_support::TempDirectory dir;
   PtyTerminal term({QL_QLPLAY_PATH}, PtyTerminal::Options{});
