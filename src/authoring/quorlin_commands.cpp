@@ -57,7 +57,7 @@ bool WriteWholeFile(const fs::path& path, std::string_view bytes, const CommandS
     return false;
   }
   try {
-    ReplaceFile(path.string(), bytes);
+    ReplaceHostFile(path.string(), bytes);
     return true;
   } catch (const RunTimeError& error) {
     streams.err << "quorlin: cannot write " << path.string() << ": " << ErrorText(error.Code())

@@ -461,8 +461,7 @@ int ResultsCommand(const std::filesystem::path& resultsFile, ResultsFormat forma
       return nullptr;
     auto [at, added] = tests.try_emplace(std::string(testFileName));
     if (added) {
-      const std::filesystem::path dir = resultsFile.parent_path();
-      at->second = ReadTestTexts(HostPath((dir / at->first).string()));
+      at->second = ReadTestTexts(HostPathIn(resultsFile.parent_path().string(), at->first));
     }
     return at->second ? &*at->second : nullptr;
   };

@@ -16,6 +16,7 @@
 #include "platform/colours.hpp"
 #include "platform/file_reader.hpp"
 #include "platform/files.hpp"
+#include "platform/host_names.hpp"
 #include "platform/strings.hpp"
 #include "presentation/button_bar.hpp"
 #include "presentation/question_screen.hpp"
@@ -27,6 +28,7 @@ namespace {
 
 using namespace colour;
 constexpr std::string_view kTestExtension = ".QLT";
+constexpr std::size_t kMaxTestName = 255;
 constexpr std::int32_t kWarningMs = 10000;
 // The screen kept while the taker's details are asked.
 constexpr int kDetailsSlot = 11;
@@ -46,11 +48,25 @@ void ClearToBlack(Toolkit& tk) {
 }
 
 // True when the file starts with the test file signature; a shorter file has none.
-bool CarriesSignature(std::string_view name) {
+bool CarriesSignature(HostName name) {
   FileReader file = OpenTestFile(name);
   std::array<std::uint8_t, kTestMagic.size()> bytes{};
   const std::size_t count = file.ReadSome(bytes);
   return HasTestMagic(std::span(bytes).first(count));
+}
+
+// The test name from the command line, in code page 437. Its host bytes, up to the same
+// 255 characters, go to hostName: they open the file even where the code page lacks one of its
+// characters. Bytes the locale does not accept are refused, not guessed.
+std::string ArgumentTestName(RunContext& ctx, std::string_view argument, std::string& hostName) {
+  hostName = FirstHostCharacters(argument, kMaxTestName);
+  std::optional<std::string> name = ArgumentNameToCp437(hostName);
+  if (!name) {
+    ctx.testName = HostNameToCp437(hostName);
+    ShowMessage(ctx.toolkit, "Illegal file name " + ctx.testName);
+    EndProgram(ctx);
+  }
+  return std::move(*name);
 }
 
 }  // namespace
@@ -71,9 +87,15 @@ void RunDriver(RunContext& ctx, std::string_view argument, const SelfCheck& self
   tk.CursorOff();
   if (!selfCheck())
     ShowSelfCheckWarning(ctx);
-  ctx.testName = argument.empty() ? ChooseTestFile(ctx) : std::string(argument.substr(0, 255));
-  ValidateTestFile(ctx, ctx.testName);
-  RunTest(ctx, ctx.testName);
+  std::string hostName;
+  if (argument.empty()) {
+    ctx.testName = ChooseTestFile(ctx);
+    hostName = Cp437NameToHost(ctx.testName);
+  } else {
+    ctx.testName = ArgumentTestName(ctx, argument, hostName);
+  }
+  ValidateTestFile(ctx, ctx.testName, hostName);
+  RunTest(ctx, ctx.testName, HostName{hostName});
   tk.RestoreVideo();
 }
 
@@ -88,25 +110,31 @@ std::string ChooseTestFile(RunContext& ctx) {
   return name;
 }
 
-void ValidateTestFile(RunContext& ctx, std::string& name) {
+void ValidateTestFile(RunContext& ctx, std::string& name, std::string& hostName) {
   Toolkit& tk = ctx.toolkit;
   name = SplitPath(name).base;
+  hostName = SplitPath(hostName).base;
   const std::string fileName = name + std::string(kTestExtension);
-  if (!IsUsableFileName(tk, fileName))
+  const std::string hostFileName = hostName + std::string(kTestExtension);
+  if (!IsUsableFileName(tk, fileName, HostName{hostFileName}))
     EndProgram(ctx);
-  if (!FileExists(fileName)) {
+  if (!FileExists(HostName{hostFileName})) {
     ShowMessage(tk, "I cannot find the file " + fileName);
     EndProgram(ctx);
   }
-  if (!CarriesSignature(name)) {
+  if (!CarriesSignature(HostName{hostName})) {
     ShowMessage(tk, "The file " + fileName + " is not a Quorlin file.");
     EndProgram(ctx);
   }
 }
 
 void RunTest(RunContext& ctx, const std::string& name) {
+  RunTest(ctx, name, HostName{Cp437NameToHost(name)});
+}
+
+void RunTest(RunContext& ctx, const std::string& name, HostName file) {
   Toolkit& tk = ctx.toolkit;
-  LoadTest(ctx, name);
+  LoadTest(ctx, file);
   const LoadedTest& test = ctx.test;
   const std::uint16_t options = test.header.options;
   RunFollowUpProgram(ctx);

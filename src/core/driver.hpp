@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/run_context.hpp"
+#include "platform/files.hpp"
 
 namespace ql {
 
@@ -14,17 +15,21 @@ using SelfCheck = std::function<bool()>;
 // The start-up initialisations of the units, in their fixed order, before the driver runs.
 void StartUp(RunContext& ctx);
 
-// One program run: the self-check, the test name from the argument or the chooser, its
-// validation and the test run. Returns after a complete run with the screen restored; every
-// other handled end leaves as ProgramEnd, every failure as RunTimeError.
+// One program run: the self-check, the test name from the argument (host bytes, converted
+// once here) or the chooser, its validation and the test run. Returns after a complete run
+// with the screen restored; every other handled end leaves as ProgramEnd, every failure as
+// RunTimeError.
 void RunDriver(RunContext& ctx, std::string_view argument, const SelfCheck& selfCheck);
 
 // The title screen and file-name prompt; ends the program when the user cancels.
 std::string ChooseTestFile(RunContext& ctx);
-// Reduces name to its base name and returns only when name + ".QLT" is a test file.
-void ValidateTestFile(RunContext& ctx, std::string& name);
-// One complete test run, from loading to the end command.
+// Reduces name to its base name and returns only when name + ".QLT" is a test file. name is
+// code page 437, as shown; hostName, reduced likewise, is the host bytes that name the file.
+void ValidateTestFile(RunContext& ctx, std::string& name, std::string& hostName);
+// One complete test run, from loading to the end command: name is the test's base name as
+// shown and recorded, file the host name that opens it (by default the name's host bytes).
 void RunTest(RunContext& ctx, const std::string& name);
+void RunTest(RunContext& ctx, const std::string& name, HostName file);
 
 // The screen shown when the self-check fails; waits up to 10 s or for a key, then ends.
 [[noreturn]] void ShowSelfCheckWarning(RunContext& ctx);

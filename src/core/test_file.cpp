@@ -6,6 +6,7 @@
 
 #include "core/run_context.hpp"
 #include "errors/run_time_error.hpp"
+#include "platform/host_names.hpp"
 #include "platform/strings.hpp"
 
 namespace ql {
@@ -96,7 +97,11 @@ std::vector<std::string> LoadedTest::TextLinesCopy() const {
 }
 
 FileReader OpenTestFile(std::string_view name) {
-  return FileReader(SplitPath(name).base + ".QLT");
+  return OpenTestFile(HostName{Cp437NameToHost(name)});
+}
+
+FileReader OpenTestFile(HostName name) {
+  return FileReader(HostName{SplitPath(name.bytes).base + ".QLT"});
 }
 
 void ReadTextBlock(LoadedTest& test, std::int32_t position, std::uint16_t length) {
@@ -150,6 +155,10 @@ RunFlags DeriveRunFlags(std::uint16_t options) {
 }
 
 void LoadTest(RunContext& ctx, std::string_view name) {
+  LoadTest(ctx, HostName{Cp437NameToHost(name)});
+}
+
+void LoadTest(RunContext& ctx, HostName name) {
   Toolkit& tk = ctx.toolkit;
   tk.SetTextColours(tk.TextAttr() & 0x0F, 0);
   tk.ClearScreen();

@@ -94,8 +94,10 @@ struct LoadedTest {
 };
 
 // Opens the test of the name for reading: the directory and extension are dropped and the
-// base name + ".QLT" is opened in the current directory. Failures are run-time errors.
+// base name + ".QLT" is opened in the current directory. The name is code page 437, or the
+// host's own bytes (a command-line argument). Failures are run-time errors.
 FileReader OpenTestFile(std::string_view name);
+FileReader OpenTestFile(HostName name);
 
 // Prepares the run: clears the screen, reads the header, allocates the stores, fills the
 // screen texts (with the test's replacements), thresholds and band commands, the answer
@@ -103,6 +105,7 @@ FileReader OpenTestFile(std::string_view name);
 // QuitRequested, RunningNumber and the order list. A record or block that ends past the end
 // of the file is run-time error 100; counts beyond the tables use what the tables hold.
 void LoadTest(RunContext& ctx, std::string_view name);
+void LoadTest(RunContext& ctx, HostName name);
 
 // Reads a block into the packed buffer and decompresses it into the text lines, replacing
 // their content. A block longer than the 5000-byte buffer is read and decoded up to the

@@ -8,6 +8,7 @@
 #include "input/line_editor.hpp"
 #include "platform/colours.hpp"
 #include "platform/files.hpp"
+#include "platform/host_names.hpp"
 #include "platform/key_codes.hpp"
 #include "platform/locked_append.hpp"
 #include "platform/run_time_error.hpp"
@@ -149,9 +150,10 @@ bool HasWildcards(Toolkit& tk, std::string_view name) {
   return true;
 }
 
-bool IsUsableFileName(Toolkit& tk, std::string_view name) {
-  if (HasWildcards(tk, name))
-    return false;
+namespace {
+
+// True when the name exists or can be created, else false after "Illegal file name ".
+bool ExistsOrCanBeCreated(Toolkit& tk, std::string_view shown, HostName name) {
   if (FileExists(name))
     return true;
   // Created only when nothing of that name exists, so no file is ever truncated, and removed
@@ -164,9 +166,19 @@ bool IsUsableFileName(Toolkit& tk, std::string_view name) {
     }
     return true;
   } catch (const RunTimeError&) {
-    ShowMessage(tk, "Illegal file name " + std::string(name));
+    ShowMessage(tk, "Illegal file name " + std::string(shown));
     return false;
   }
+}
+
+}  // namespace
+
+bool IsUsableFileName(Toolkit& tk, std::string_view name) {
+  return !HasWildcards(tk, name) && ExistsOrCanBeCreated(tk, name, HostName{Cp437NameToHost(name)});
+}
+
+bool IsUsableFileName(Toolkit& tk, std::string_view shown, HostName name) {
+  return !HasWildcards(tk, name.bytes) && ExistsOrCanBeCreated(tk, shown, name);
 }
 
 void ShowTitle(Toolkit& tk, int fore, int back, std::string_view title) {

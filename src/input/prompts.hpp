@@ -6,6 +6,7 @@
 
 #include "input/browser.hpp"
 #include "input/browser_settings.hpp"
+#include "platform/files.hpp"
 #include "platform/toolkit.hpp"
 
 namespace ql {
@@ -37,6 +38,9 @@ BrowseResult BrowseForFile(Toolkit& tk, BrowserSettings& browser, std::string_vi
 bool HasWildcards(Toolkit& tk, std::string_view name);
 // True when the name exists or can be created; the test leaves nothing on disk.
 bool IsUsableFileName(Toolkit& tk, std::string_view name);
+// The same for a name that came as host bytes (a command-line argument); shown is the name in
+// code page 437, as the message gives it.
+bool IsUsableFileName(Toolkit& tk, std::string_view shown, HostName name);
 
 // The dark-shade screen with a title bar across rows 1 to 3.
 void ShowTitle(Toolkit& tk, int fore, int back, std::string_view title);

@@ -19,7 +19,14 @@ constexpr int kShortRead = 100;
 }  // namespace
 
 FileReader::FileReader(std::string_view dosName) {
-  const std::string path = HostPath(dosName);
+  Open(HostPath(dosName));
+}
+
+FileReader::FileReader(HostName name) {
+  Open(HostPath(name));
+}
+
+void FileReader::Open(const std::string& path) {
   if (path.empty())
     throw RunTimeError(RunTimeCodeFromErrno(ENOENT, false));
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

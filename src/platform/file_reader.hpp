@@ -3,16 +3,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+
+#include "platform/files.hpp"
 
 namespace ql {
 
-// A file opened for reading bytes, under a DOS name (see files.hpp), closed when it goes out of
-// scope. Every failure throws RunTimeError with the DOS code: a missing file 2, a directory or
-// an unreadable file 5, a read that comes up short 100.
+// A file opened for reading bytes, under a DOS or host name (see files.hpp), closed when it goes
+// out of scope. Every failure throws RunTimeError with the DOS code: a missing file 2, a directory
+// or an unreadable file 5, a read that comes up short 100.
 class FileReader {
  public:
   explicit FileReader(std::string_view dosName);
+  explicit FileReader(HostName name);
   ~FileReader();
   FileReader(const FileReader&) = delete;
   FileReader& operator=(const FileReader&) = delete;
@@ -29,6 +33,8 @@ class FileReader {
   std::size_t ReadSome(std::span<std::uint8_t> buffer);
 
  private:
+  void Open(const std::string& path);
+
   int fd_ = -1;
   std::uint64_t position_ = 0;
 };

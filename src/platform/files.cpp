@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/descriptor.hpp"
+#include "platform/host_names.hpp"
 #include "platform/run_time_error.hpp"
 
 namespace ql {
@@ -77,7 +78,11 @@ std::string MatchPart(const fs::path& dir, const std::string& part) {
 }  // namespace
 
 std::string HostPath(std::string_view dosName) {
-  std::string name(dosName);
+  return HostPath(HostName{Cp437NameToHost(dosName)});
+}
+
+std::string HostPath(HostName hostName) {
+  std::string name(hostName.bytes);
   for (char& c : name) {
     if (c == '\\')
       c = '/';
@@ -104,8 +109,16 @@ std::string HostPath(std::string_view dosName) {
   return result.string();
 }
 
+std::string HostPathIn(const std::string& directory, std::string_view dosName) {
+  return (fs::path(directory) / MatchPart(directory, Cp437NameToHost(dosName))).string();
+}
+
 bool FileExists(std::string_view dosName) {
-  const std::string path = HostPath(dosName);
+  return FileExists(HostName{Cp437NameToHost(dosName)});
+}
+
+bool FileExists(HostName name) {
+  const std::string path = HostPath(name);
   struct stat info {};
   return !path.empty() && ::lstat(path.c_str(), &info) == 0;
 }
@@ -136,7 +149,10 @@ class TemporaryFile {
 }  // namespace
 
 void ReplaceFile(std::string_view dosName, std::string_view bytes) {
-  const std::string path = HostPath(dosName);
+  ReplaceHostFile(HostPath(dosName), bytes);
+}
+
+void ReplaceHostFile(const std::string& path, std::string_view bytes) {
   const fs::path target(path);
   const std::string dir = target.has_parent_path() ? target.parent_path().string() + "/" : "";
   // A new name beside the target, so the rename never crosses file systems.

@@ -1,18 +1,21 @@
 #include "platform/host_names.hpp"
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "platform/cp437.hpp"
+#include "platform/frame_encoder.hpp"
 
 namespace ql {
 
 namespace {
 
 constexpr char kStandIn = '?';
+constexpr char32_t kLatin1Last = 0xFF;
 
 // The next UTF-8 character of text at i, advancing i; nothing for a byte that does not start
 // a well-formed sequence (i then moves past that byte alone).
-std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& i) {
+std::optional<char32_t> NextUtf8(std::string_view text, std::size_t& i) {
   const auto lead = static_cast<std::uint8_t>(text[i++]);
   if (lead < 0x80)
     return lead;
@@ -43,6 +46,13 @@ std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& i) {
   return cp;
 }
 
+// The next character of a host name at i, advancing i; nothing for a malformed byte.
+std::optional<char32_t> NextCharacter(std::string_view text, std::size_t& i, HostCharset charset) {
+  if (charset == HostCharset::kLatin1)
+    return static_cast<std::uint8_t>(text[i++]);  // every byte is a character
+  return NextUtf8(text, i);
+}
+
 // Code page 437 of one code point: ASCII as itself, others looked up.
 std::optional<char> Cp437Of(char32_t cp) {
   if (cp < 0x80)
@@ -54,37 +64,54 @@ std::optional<char> Cp437Of(char32_t cp) {
 
 }  // namespace
 
-std::string Cp437NameToHost(std::string_view name) {
+HostCharset LocaleCharset() {
+  return LocaleIsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"))
+             ? HostCharset::kUtf8
+             : HostCharset::kLatin1;
+}
+
+std::string Cp437NameToHost(std::string_view name, HostCharset charset) {
   std::string host;
   for (const char c : name) {
     const auto byte = static_cast<std::uint8_t>(c);
+    const char32_t cp = Cp437ToUnicode()[byte];
     if (byte < 0x80)
       host += c;  // ASCII, the control range included, is its own host byte
+    else if (charset == HostCharset::kUtf8)
+      AppendUtf8(host, cp);
     else
-      AppendUtf8(host, Cp437ToUnicode()[byte]);
+      host += cp <= kLatin1Last ? static_cast<char>(cp) : kStandIn;
   }
   return host;
 }
 
-std::string HostNameToCp437(std::string_view hostName) {
+std::string HostNameToCp437(std::string_view hostName, HostCharset charset) {
   std::string shown;
   for (std::size_t i = 0; i < hostName.size();) {
-    const std::optional<char32_t> cp = NextCodePoint(hostName, i);
+    const std::optional<char32_t> cp = NextCharacter(hostName, i, charset);
     const std::optional<char> byte = cp ? Cp437Of(*cp) : std::nullopt;
     shown += byte.value_or(kStandIn);
   }
   return shown;
 }
 
-std::optional<std::string> ArgumentNameToCp437(std::string_view argument) {
+std::optional<std::string> ArgumentNameToCp437(std::string_view argument, HostCharset charset) {
   std::string name;
   for (std::size_t i = 0; i < argument.size();) {
-    const std::optional<char32_t> cp = NextCodePoint(argument, i);
+    const std::optional<char32_t> cp = NextCharacter(argument, i, charset);
     if (!cp)
       return std::nullopt;
     name += Cp437Of(*cp).value_or(kStandIn);
   }
   return name;
+}
+
+std::string_view FirstHostCharacters(std::string_view hostName, std::size_t count,
+                                     HostCharset charset) {
+  std::size_t i = 0;
+  for (std::size_t n = 0; n < count && i < hostName.size(); ++n)
+    (void)NextCharacter(hostName, i, charset);
+  return hostName.substr(0, i);
 }
 
 }  // namespace ql

@@ -186,6 +186,20 @@ TEST_F(QuorlinCommands, ABuildIntoAMissingDirectoryFailsCleanly) {
   EXPECT_EQ(Files(), std::vector<std::string>{"T.toml"});
 }
 
+// The tool's paths are the host's: no drive, separator or case mapping as the player does.
+TEST_F(QuorlinCommands, ABuildWritesExactlyThePathItIsGiven) {
+  const fs::path source =
+      Write("T.toml", "title = \"T\"\n[[questions]]\ntext = \"Q\"\nchoices = 1\nanswer = 1\n");
+  Write("CAPITALS.qlt", "an earlier test");
+  for (const char* output : {"capitals.QLT", "C:x.QLT", "sub\\x.QLT", "caf\xC3\xA9.QLT"}) {
+    ASSERT_EQ(BuildCommand(source, fs::path(output), {out_, err_}), 0) << output << err_.str();
+    EXPECT_EQ(ReadFile(dir_ / output).substr(0, 4), "\x03Q\x02L") << output;
+  }
+  EXPECT_EQ(ReadFile(dir_ / "CAPITALS.qlt"), "an earlier test");
+  EXPECT_EQ(Files(), (std::vector<std::string>{"C:x.QLT", "CAPITALS.qlt", "T.toml",
+                                               "caf\xC3\xA9.QLT", "capitals.QLT", "sub\\x.QLT"}));
+}
+
 TEST_F(QuorlinCommands, AnInputThatCannotBeReadSaysWhy) {
   EXPECT_EQ(Run(CheckCommand, dir_ / "NONE.toml"), 1);
   EXPECT_EQ(err_.str(), "quorlin: cannot read " + (dir_ / "NONE.toml").string() +

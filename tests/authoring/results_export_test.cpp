@@ -9,6 +9,7 @@
 #include "core/results_record.hpp"
 #include "support/results_fixtures.hpp"
 #include "support/results_test_run.hpp"
+#include "support/scoped_env.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace ql {
@@ -215,6 +216,29 @@ TEST(ResultsCommand, TheTestBesideTheFileGivesItsLabelsExactly) {
   EXPECT_EQ(titleRead(), "Alg\u00E9bre");
   std::filesystem::remove("ALG.QLT");
   EXPECT_EQ(titleRead(), "Titre du test Alg\u00E9bre");  // without it: the whole line
+}
+
+// The record names its test in code page 437, as the player upper-cased it; the test is found
+// beside the results file by its UTF-8 name, in a directory whose path is used as given.
+TEST(ResultsCommand, TheTestBesideTheFileIsFoundByItsNameOnDisk) {
+  const testing::ScopedEnv locale("LC_ALL", "C.UTF-8");
+  TestImage image = testing_support::ReplacedTextsTest();
+  image.customTexts = {"22Titre du test", "24Fichier"};
+  testing_support::FinishedRun run(image, "export_names");
+  run.Details({"Al", "4B"});
+  run.Answer({1, 2, 3, 4});
+  SaveResultsFile(run.ctx, "caf\x82");
+  const std::filesystem::path dir =
+      "Ann\xC3\xA9"
+      "e";
+  std::filesystem::create_directory(dir);
+  std::filesystem::rename("AL00.QLD", dir / "AL00.QLD");
+  std::filesystem::rename("ALG.QLT", dir / "caf\xC3\xA9.qlt");
+  std::ostringstream out, err;
+  EXPECT_EQ(ResultsCommand(dir / "AL00.QLD", ResultsFormat::kJson, out, err), 0) << err.str();
+  EXPECT_NE(out.str().find("\"title\": \"Alg\u00E9bre\", \"file\": \"CAF\u00E9.QLT\""),
+            std::string::npos)
+      << out.str();
 }
 
 TEST(ResultsCommand, DamageGoesToStderrInGnuStyleAndFailsTheExit) {

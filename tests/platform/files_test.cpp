@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "errors/run_time_error.hpp"
+#include "support/scoped_env.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace ql {
@@ -50,6 +51,33 @@ TEST_F(FilesTest, DosNamesMapToTheCurrentDirectoryAndMatchByCase) {
   EXPECT_TRUE(FileExists("tests\\math.QLT"));
   EXPECT_FALSE(FileExists("TESTS\\OTHER.QLT"));
   EXPECT_FALSE(FileExists(""));
+}
+
+// A name the player holds is code page 437 and reaches the file system as the locale's bytes;
+// a name that already is host bytes keeps them. Only A to Z match by case.
+TEST_F(FilesTest, NamesBecomeTheHostsBytesOnceAndMatchByCase) {
+  const testing::ScopedEnv locale("LC_ALL", "C.UTF-8");
+  fs::create_directory("Cours");
+  std::ofstream("Cours/Caf\xC3\xA9.qlt") << "x";
+  EXPECT_EQ(HostPath("C:\\COURS\\CAF\x82.QLT"), "Cours/Caf\xC3\xA9.qlt");
+  EXPECT_EQ(HostPath(HostName{"cours/caf\xC3\xA9.QLT"}), "Cours/Caf\xC3\xA9.qlt");
+  EXPECT_EQ(HostPath("cours/CAF\x90.QLT"), "Cours/CAF\xC3\x89.QLT");  // E acute is no E
+  EXPECT_TRUE(FileExists(HostName{"COURS\\caf\xC3\xA9.qlt"}));
+  EXPECT_FALSE(FileExists(HostName{"COURS\\caf\x82.qlt"}));  // code page 437 is not a host name
+  EXPECT_EQ(HostPathIn("Cours", "CAF\x82.QLT"), "Cours/Caf\xC3\xA9.qlt");
+  EXPECT_EQ(HostPathIn("", "COURS"), "Cours");
+  ReplaceFile("cours\\z\x89.txt", "1");
+  EXPECT_EQ(testing_support::ReadFile("Cours/z\xC3\xAB.txt"), "1");
+}
+
+TEST_F(FilesTest, AHostFileIsReplacedAtExactlyItsPath) {
+  std::ofstream("GRADE.TXT") << "old";
+  ReplaceHostFile("grade.txt", "new");
+  ReplaceHostFile("C:\\x.txt", "drive");
+  EXPECT_EQ(testing_support::ReadFile("GRADE.TXT"), "old");
+  EXPECT_EQ(testing_support::ReadFile("grade.txt"), "new");
+  EXPECT_EQ(testing_support::ReadFile("C:\\x.txt"), "drive");
+  EXPECT_EQ(Entries(), 3);
 }
 
 TEST_F(FilesTest, ReplaceFileWritesExactlyTheBytesAndLeavesNoTemporaryFile) {
