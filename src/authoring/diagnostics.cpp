@@ -13,6 +13,10 @@ void Diagnostics::Warning(SourcePosition where, std::string message) {
   findings_.push_back({Severity::kWarning, where, std::move(message)});
 }
 
+void Diagnostics::Note(SourcePosition where, std::string message) {
+  findings_.push_back({Severity::kNote, where, std::move(message)});
+}
+
 void Diagnostics::AddNew(const Diagnostics& later, Severity least) {
   const std::size_t earlier = findings_.size();
   for (const Diagnostic& d : later.findings_) {
@@ -61,7 +65,17 @@ std::string Diagnostics::Format(std::string_view fileName) const {
         out += ':' + std::to_string(d.where.column);
       }
     }
-    out += d.severity == Severity::kError ? ": error: " : ": warning: ";
+    switch (d.severity) {
+      case Severity::kError:
+        out += ": error: ";
+        break;
+      case Severity::kWarning:
+        out += ": warning: ";
+        break;
+      case Severity::kNote:
+        out += ": note: ";
+        break;
+    }
     out += d.message;
     out += '\n';
   }

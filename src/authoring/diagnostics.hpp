@@ -14,7 +14,8 @@ struct SourcePosition {
   std::uint32_t column = 0;
 };
 
-enum class Severity { kWarning, kError };
+// Notes say what a test does without finding fault with it; they never fail a check.
+enum class Severity { kNote, kWarning, kError };
 
 struct Diagnostic {
   Severity severity = Severity::kError;
@@ -28,6 +29,7 @@ class Diagnostics {
  public:
   void Error(SourcePosition where, std::string message);
   void Warning(SourcePosition where, std::string message);
+  void Note(SourcePosition where, std::string message);
   // Adds the findings of later of at least the given severity, except those at a place where
   // this already has an error: a second pass over the same text adds what the first could not
   // see, not the same fault again.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "authoring/aiken_import.hpp"
+#include "authoring/program_list.hpp"
 #include "authoring/source_writer.hpp"
 #include "authoring/test_check.hpp"
 #include "authoring/test_compiler.hpp"
@@ -129,14 +130,19 @@ int CheckCommand(const fs::path& file, const CommandStreams& streams) {
     return 1;
   }
   Diagnostics findings;
+  // After the findings, every program the test would run, for whoever must trust it.
+  std::vector<ProgramRun> programs;
   if (IsTestFile(*bytes)) {
     if (const std::optional<TestImage> image = ReadTestFile(*bytes, findings)) {
       CheckTestImage(*image, {}, findings);
+      programs = ProgramsOfTest(*image, {});
     }
-  } else {
-    CheckTestSource(*bytes, file.string(), DefaultStamp(streams), findings);
+  } else if (CheckTestSource(*bytes, file.string(), DefaultStamp(streams), findings)) {
+    Diagnostics again;
+    const TestSource source = ReadTestSource(*bytes, file.string(), DefaultStamp(streams), again);
+    programs = ProgramsOfTest(source.image, source.map);
   }
-  streams.err << findings.Format(file.string());
+  streams.err << findings.Format(file.string()) << ProgramNotes(programs).Format(file.string());
   return findings.HasErrors() ? 1 : 0;
 }
 

@@ -1,0 +1,121 @@
+#include "authoring/program_list.hpp"
+
+#include <optional>
+
+#include "core/test_format.hpp"
+
+namespace ql {
+namespace {
+
+constexpr int kBandCount = 11;
+
+// What a Z or U command line runs, in the words of a note; nothing for any other line.
+std::optional<std::string> WhatItRuns(std::string_view line) {
+  if (line.size() < 2 || (line[1] != 'Z' && line[1] != 'U'))
+    return std::nullopt;
+  const std::string_view operand = line.substr(2);
+  const std::size_t comma = operand.find(',');
+  std::string command(operand);
+  if (comma != std::string_view::npos)
+    command = std::string(operand.substr(0, comma)) + " " + std::string(operand.substr(comma + 1));
+  const bool swapped = line[1] == 'Z';
+  const bool searched = swapped && comma != std::string_view::npos;
+  return "runs \"" + command + "\"" +
+         (searched ? " along the search path" : " from the player's directory") +
+         (swapped ? ", swapped out" : "");
+}
+
+bool IsCommandLine(const std::string& line) {
+  return !line.empty() && line.front() == '#';
+}
+
+class Lister {
+ public:
+  Lister(const TestImage& image, const SourceMap& map) : image_(image), map_(map) {}
+
+  std::vector<ProgramRun> Run() {
+    if (image_.HasOption(TestOption::StartCommands)) {
+      for (std::size_t i = 0; i < image_.startCommands.size(); ++i) {
+        if (IsCommandLine(image_.startCommands[i]))
+          Line(image_.startCommands[i], "start command " + std::to_string(i + 1),
+               map_.startCommands.Line(i));
+      }
+    }
+    Line(image_.endCommand, "end_command", map_.endCommand);
+    if (image_.hasBandCommands && image_.HasOption(TestOption::ShowResults))
+      Bands();
+    if (image_.HasOption(TestOption::UtilitiesMenu)) {
+      const std::size_t n = image_.utilitiesMenu.size() / 2;
+      for (std::size_t i = 0; i < n; ++i)
+        Line(image_.utilitiesMenu[n + i], "utility " + std::to_string(i + 1),
+             map_.utilitiesMenu.Line(n + i));
+    }
+    for (std::size_t q = 0; q < image_.questions.size(); ++q) {
+      const QuestionImage& question = image_.questions[q];
+      const QuestionPlace& place = PlaceAt(map_.questions, q);
+      const std::string what = "question " + std::to_string(q + 1);
+      if (question.more)
+        Block(*question.more, what + " more", place.more);
+      if (question.explanation)
+        Block(*question.explanation, what + " explanation", place.explanation);
+    }
+    if (!image_.followUpProgram.empty())
+      runs_.push_back({map_.followUpProgram,
+                       "follow_up_program runs \"" + image_.followUpProgram +
+                           "\" along the search path, after loading and after each group of "
+                           "command lines"});
+    return std::move(runs_);
+  }
+
+ private:
+  void Line(std::string_view line, const std::string& what, SourcePosition at) {
+    if (const std::optional<std::string> runs = WhatItRuns(line))
+      runs_.push_back({at, what + " " + *runs});
+  }
+
+  void Block(const BlockLines& lines, const std::string& what, const BlockPlace& place) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (IsCommandLine(lines[i]))
+        Line(lines[i], what, place.Line(i));
+    }
+  }
+
+  // A line counts for the band its first two columns name, as the player reads them.
+  void Bands() {
+    for (std::size_t i = 0; i < image_.bandCommands.size(); ++i) {
+      const std::string& line = image_.bandCommands[i];
+      std::string number = line.substr(0, std::min<std::size_t>(2, line.size()));
+      while (!number.empty() && number.back() == ' ')
+        number.pop_back();
+      if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos ||
+          std::stoi(number) >= kBandCount)
+        continue;
+      Line(SectionText(line), "the command of band " + std::to_string(std::stoi(number)),
+           map_.bandCommands.Line(i));
+    }
+  }
+
+  const TestImage& image_;
+  const SourceMap& map_;
+  std::vector<ProgramRun> runs_;
+};
+
+}  // namespace
+
+std::vector<ProgramRun> ProgramsOfTest(const TestImage& image, const SourceMap& map) {
+  return Lister(image, map).Run();
+}
+
+Diagnostics ProgramNotes(const std::vector<ProgramRun>& runs) {
+  Diagnostics notes;
+  if (runs.empty())
+    return notes;
+  notes.Note({}, "the test runs " + std::to_string(runs.size()) +
+                     (runs.size() == 1 ? " program" : " programs") +
+                     "; 'qlplay --restricted' plays it without running any");
+  for (const ProgramRun& run : runs)
+    notes.Note(run.where, run.message);
+  return notes;
+}
+
+}  // namespace ql

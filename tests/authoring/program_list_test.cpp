@@ -1,0 +1,117 @@
+#include "authoring/program_list.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "authoring/quorlin_commands.hpp"
+#include "authoring/test_compiler.hpp"
+#include "support/scratch_dir.hpp"
+
+namespace ql {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::IsEmpty;
+
+// A test that starts programs from every place that can, and pauses and plays besides.
+const std::string kSource = R"(title = "Trust"
+follow_up_program = "AFTER"
+end_command = "#UEND,NOW"
+start_commands = [
+  "#D1",
+  "#ZSHOW SLIDES.DAT",
+  "#PSONG.MUS",
+  "ZNOT RUN: no #",
+]
+
+[band_commands]
+10 = "#ZTOP,X,Y"
+3 = "#D2"
+
+[[utilities]]
+title = "Calculator"
+command = "#UZQCALC"
+
+[[questions]]
+text = "Q"
+choices = 1
+answer = 1
+more = "#UHINT A"
+explanation = """
+#U,EXPLAIN
+#D1"""
+
+[[questions]]
+text = "R"
+choices = 1
+answer = 1
+explanation = "#uLOWER CASE DOES NOTHING"
+)";
+
+class ProgramList : public ::testing::Test {
+ protected:
+  std::string Check(const std::string& name, const std::string& bytes) {
+    const fs::path path = dir_.path() / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    std::ostringstream out;
+    std::ostringstream err;
+    status_ = CheckCommand(path, {out, err});
+    EXPECT_THAT(out.str(), IsEmpty());
+    // Paths as the test reads them: from the file name on.
+    std::string text = err.str();
+    for (std::size_t at; (at = text.find(dir_.path().string() + "/")) != std::string::npos;)
+      text.erase(at, dir_.path().string().size() + 1);
+    return text;
+  }
+  testing_support::TempDirectory dir_{"program_list"};
+  int status_ = -1;
+};
+
+const std::string kNotes =
+    "T.toml: note: the test runs 7 programs; 'qlplay --restricted' plays it without running "
+    "any\n"
+    "T.toml:2:21: note: follow_up_program runs \"AFTER\" along the search path, after loading and "
+    "after each group of command lines\n"
+    "T.toml:3:15: note: end_command runs \"END NOW\" from the player's directory\n"
+    "T.toml:6:3: note: start command 2 runs \"SHOW SLIDES.DAT\" from the player's directory, "
+    "swapped out\n"
+    "T.toml:12:6: note: the command of band 10 runs \"TOP X,Y\" along the search path, swapped "
+    "out\n"
+    "T.toml:17:11: note: utility 1 runs \"ZQCALC\" from the player's directory\n"
+    "T.toml:23:9: note: question 1 more runs \"HINT A\" from the player's directory\n"
+    "T.toml:25:1: note: question 1 explanation runs \" EXPLAIN\" from the player's directory\n";
+
+TEST_F(ProgramList, CheckListsEveryProgramOfASourceWithItsLine) {
+  const std::string text = Check("T.toml", kSource);
+  EXPECT_EQ(status_, 0) << text;
+  EXPECT_EQ(text.substr(text.find("T.toml: note:")), kNotes);
+}
+
+TEST_F(ProgramList, ATestFileHasItsProgramsListedByPart) {
+  Diagnostics findings;
+  const std::optional<std::string> bytes = CompileTestSource(kSource, "T.toml", {}, findings);
+  ASSERT_TRUE(bytes.has_value()) << findings.Format("T.toml");
+  const std::string text = Check("T.QLT", *bytes);
+  EXPECT_EQ(status_, 0) << text;
+  EXPECT_NE(text.find("T.QLT: note: the test runs 7 programs"), std::string::npos) << text;
+  EXPECT_NE(text.find("T.QLT: note: question 1 more runs \"HINT A\""), std::string::npos) << text;
+}
+
+TEST_F(ProgramList, SectionsThePlayerIgnoresRunNothing) {
+  const std::string text =
+      Check("T.toml",
+            "title = \"T\"\nstart_commands = [\"#UFIRST\"]\n"
+            "[options]\nstart_commands = false\nshow_results = false\nutilities_menu = false\n"
+            "[band_commands]\n10 = \"#UTOP\"\n"
+            "[[utilities]]\ntitle = \"U\"\ncommand = \"#UTOOL\"\n"
+            "[[questions]]\ntext = \"Q\"\nchoices = 1\nanswer = 1\n"
+            "more = \"Words\\n#Pnot a program\"\n");
+  EXPECT_EQ(text.find("note:"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace ql
