@@ -89,8 +89,7 @@ void RunDriver(RunContext& ctx, std::string_view argument, const SelfCheck& self
     ShowSelfCheckWarning(ctx);
   std::string hostName;
   if (argument.empty()) {
-    ctx.testName = ChooseTestFile(ctx);
-    hostName = Cp437NameToHost(ctx.testName);
+    ctx.testName = ChooseTestFile(ctx, &hostName);
   } else {
     ctx.testName = ArgumentTestName(ctx, argument, hostName);
   }
@@ -99,12 +98,12 @@ void RunDriver(RunContext& ctx, std::string_view argument, const SelfCheck& self
   tk.RestoreVideo();
 }
 
-std::string ChooseTestFile(RunContext& ctx) {
+std::string ChooseTestFile(RunContext& ctx, std::string* hostName) {
   Toolkit& tk = ctx.toolkit;
   tk.CursorOff();
   ClearToBlack(tk);
   ShowTitle(tk, kWhite, kBlue, "* * *  CHOOSE  A  TEST  FILE  * * *");
-  std::string name = AskFileName(tk, ctx.browser, "TEST", "*.QLT", true, false);
+  std::string name = AskFileName(tk, ctx.browser, "TEST", "*.QLT", true, false, hostName);
   if (name.empty())
     EndProgram(ctx);
   return name;

@@ -21,8 +21,9 @@ void StartUp(RunContext& ctx);
 // RunTimeError.
 void RunDriver(RunContext& ctx, std::string_view argument, const SelfCheck& selfCheck);
 
-// The title screen and file-name prompt; ends the program when the user cancels.
-std::string ChooseTestFile(RunContext& ctx);
+// The title screen and file-name prompt; ends the program when the user cancels. hostName,
+// when given, receives the chosen name's host bytes (see AskFileName).
+std::string ChooseTestFile(RunContext& ctx, std::string* hostName = nullptr);
 // Reduces name to its base name and returns only when name + ".QLT" is a test file. name is
 // code page 437, as shown; hostName, reduced likewise, is the host bytes that name the file.
 void ValidateTestFile(RunContext& ctx, std::string& name, std::string& hostName);

@@ -111,7 +111,8 @@ void WaitKeyOrTime(Toolkit& tk, std::int32_t ms) {
 }
 
 std::string AskFileName(Toolkit& tk, BrowserSettings& browser, std::string_view kind,
-                        std::string_view mask, bool offerDirectory, bool navigation) {
+                        std::string_view mask, bool offerDirectory, bool navigation,
+                        std::string* hostName) {
   browser.allowNavigation = navigation;
   tk.OpenWindow(17, 14, 63, 19, kYellow, kBlue, kDoubleLine);
   SetColours(tk, kYellow, kBlue);
@@ -133,8 +134,14 @@ std::string AskFileName(Toolkit& tk, BrowserSettings& browser, std::string_view 
     return {};
   if (offerDirectory && text.empty()) {
     BrowseResult browsed = BrowseForFile(tk, browser, mask);
-    return browsed.status == kBrowseChosen ? std::move(browsed.path) : std::string();
+    if (browsed.status != kBrowseChosen)
+      return {};
+    if (hostName != nullptr)
+      *hostName = std::move(browsed.hostPath);
+    return std::move(browsed.path);
   }
+  if (hostName != nullptr)
+    *hostName = Cp437NameToHost(text);
   return text;
 }
 

@@ -29,8 +29,11 @@ void WaitKeyOrTime(Toolkit& tk, std::int32_t ms);
 // The file-name prompt. An empty entry with offerDirectory hands over to BrowseForFile. Sets
 // the browser's allowNavigation to navigation. Returns the name as typed without trailing
 // spaces, the path chosen in the browser, or empty when cancelled or nothing was chosen.
+// hostName, when given, receives the same name in host bytes: for a path chosen in the
+// browser its entry's own, which open it even where the shown name needed a stand-in.
 std::string AskFileName(Toolkit& tk, BrowserSettings& browser, std::string_view kind,
-                        std::string_view mask, bool offerDirectory, bool navigation);
+                        std::string_view mask, bool offerDirectory, bool navigation,
+                        std::string* hostName = nullptr);
 // The directory browser sorted by name: its status and, with status 0, the chosen path.
 BrowseResult BrowseForFile(Toolkit& tk, BrowserSettings& browser, std::string_view mask);
 

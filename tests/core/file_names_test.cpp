@@ -55,7 +55,10 @@ struct PlayerRun {
   HeadlessRig rig;
   RunContext ctx{rig.tk};
   FilePrinter printer{"./REPORT.TXT"};
-  PlayerRun() { ctx.printer = &printer; }
+  PlayerRun() {
+    StartUp(ctx);
+    ctx.printer = &printer;
+  }
   // The exit code of a handled end, or nullopt after a complete run.
   std::optional<int> Drive(std::string_view argument) {
     try {
@@ -85,51 +88,50 @@ struct NameCase {
   std::string report;       // the printed report's file name line (UTF-8)
 };
 
+// How the test name reaches the player.
+enum class Route { kArgument, kTyped, kPicked };
+constexpr const char* kRouteNames[] = {"argument", "typed", "picked in the browser"};
+
 TEST(FileNames, EachWayANameComesAndGoesIsConvertedOnce) {
   const testing::ScopedEnv locale("LC_ALL", "C.UTF-8");
   const NameCase cases[] = {
-      {"e acute", "caf\xC3\xA9", "caf\x82", "caf\x82", "", "Zo\x89",
-       "ZO\xC3\xAB"
-       "00.QLD",
-       "Filename = CAF\x82.QLT", "Filename = caf\xC3\xA9.QLT"},
-      {"last word of the name", "nop\xC3\xA9", "nop\x82", "nop\x82", "",
-       "Ren\x82"
-       "e No\x89l",
-       "NO\xC3\xABL00.QLD", "Filename = NOP\x82.QLT", "Filename = nop\xC3\xA9.QLT"},
-      {"diaeresis, upper case", "Zo\xC3\xAB", "Zo\x89", "Zo\x89", "",
-       "\x80"
-       "elik",
-       "\xC3\x87"
-       "ELIK00.QLD",
-       "Filename = ZO\x89.QLT", "Filename = Zo\xC3\xAB.QLT"},
+      {"e acute", "caf\u00E9", "caf\x82", "caf\x82", "", "Zo\x89", "ZO\u00EB00.QLD",
+       "Filename = CAF\x82.QLT", "Filename = caf\u00E9.QLT"},
+      {"the last word of the name", "nop\u00E9", "nop\x82", "nop\x82", "", "Ana\x8Bs No\x89l",
+       "NO\u00EBL00.QLD", "Filename = NOP\x82.QLT", "Filename = nop\u00E9.QLT"},
+      {"diaeresis, upper case", "Zo\u00EB", "Zo\x89", "Zo\x89", "", "J\x81rgen",
+       "J\u00FCRGEN00.QLD", "Filename = ZO\x89.QLT", "Filename = Zo\u00EB.QLT"},
       // z with dot and l with stroke are not in code page 437: shown with a stand-in, still
-      // opened by their own bytes.
-      {"characters code page 437 lacks", "\xC5\xBC\xC3\xB3\xC5\x82w", "", "?\xA2?w", "",
-       "J\x81rgen", "J\xC3\xBCRGEN00.QLD", "Filename = ?\xA2?W.QLT", "Filename = ?\xC3\xB3?w.QLT"},
+      // opened by their own bytes; they cannot be typed.
+      {"characters code page 437 lacks", "\u017C\u00F3\u0142w", "", "?\xA2?w", "", "M\x81ller",
+       "M\u00FCLLER00.QLD", "Filename = ?\xA2?W.QLT", "Filename = ?\u00F3?w.QLT"},
       {"bytes that are not UTF-8", "bad\xFF\xC3", "", "bad??", "Illegal file name bad??", "", "",
        "", ""},
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const bool typed : {false, true}) {
-      if (typed && c.typed.empty())
+    for (const Route route : {Route::kArgument, Route::kTyped, Route::kPicked}) {
+      const bool refused = !c.refusal.empty();
+      if ((refused && route != Route::kArgument) || (route == Route::kTyped && c.typed.empty()))
         continue;
-      SCOPED_TRACE(typed ? "typed" : "argument");
+      SCOPED_TRACE(kRouteNames[static_cast<int>(route)]);
       TempDirectory dir;
       if (c.refusal.empty())
         WriteFile(c.argument + ".QLT", NamedResultsTest());
       PlayerRun run;
-      if (typed)
+      if (route == Route::kTyped)
         run.rig.display.Keys(c.typed + "\r");
+      if (route == Route::kPicked)
+        run.rig.display.Key(key::kEnter).Key(key::kEnter);  // the browser, its only test
       run.rig.display.Keys(c.taker + "\r");
-      if (!c.refusal.empty()) {
+      if (refused) {
         run.rig.display.Key(key::kEnter);
         EXPECT_EQ(run.Drive(c.argument), 0);
         EXPECT_EQ(run.Message(), c.refusal);
         EXPECT_EQ(dir.EntryCount(), 0u);
         continue;
       }
-      EXPECT_EQ(run.Drive(typed ? "" : c.argument), std::nullopt);
+      EXPECT_EQ(run.Drive(route == Route::kArgument ? c.argument : ""), std::nullopt);
       EXPECT_EQ(run.ctx.testName, c.shown);
       EXPECT_EQ(EntryEnding(".QLD"), c.resultsFile);
       EXPECT_EQ(LineStarting(ReadFile(c.resultsFile), "Filename"), c.record);
