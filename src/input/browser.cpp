@@ -340,9 +340,11 @@ class Browser {
 
   // A typed name as a path: the listed directory in front of a bare name.
   BrowseResult TypedName(const std::string& text) const {
+    std::string host = Cp437NameToHost(text);
+    std::replace(host.begin(), host.end(), '\\', '/');
     if (HasDirectoryPart(text))
-      return Chosen(text, Cp437NameToHost(text));
-    return Chosen(ShownDirectory() + text, listing_.directory + Cp437NameToHost(text));
+      return Chosen(text, std::move(host));
+    return Chosen(ShownDirectory() + text, listing_.directory + host);
   }
 
   void NewMask(const std::string& text) {

@@ -603,6 +603,8 @@ TEST(BrowserStatus, NamesTypedInTheFields) {
       {"NoFilesThenAName", 0, "QUIZ", kBrowseChosen, "QUIZ"},
       {"NoFilesThenAMaskThatFindsOne", 0, "*.TXT\r\r", kBrowseChosen, "NOTE.TXT"},
       {"TypedMaskThenPick", 3, "*.TXT\r\r", kBrowseChosen, "NOTE.TXT"},
+      // The first letter typed opens the field as a capital.
+      {"TypedNameWithACharacterBeyondAscii", 3, "caf\x82", kBrowseChosen, "Caf\x82"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -612,7 +614,17 @@ TEST(BrowserStatus, NamesTypedInTheFields) {
     const BrowseResult r = b.Run();
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.path, b.Directory() + c.path);
+    EXPECT_EQ(r.hostPath, b.dir.path().string() + "/" + Cp437NameToHost(c.path));
   }
+}
+
+TEST(BrowserStatus, ANameWithADirectoryIsTakenAsItIs) {
+  Browse b;
+  b.rig.display.Keys("tests\\MATH").Key(kEnter);
+  const BrowseResult r = b.Run();
+  EXPECT_EQ(r.status, kBrowseChosen);
+  EXPECT_EQ(r.path, "tests\\MATH");
+  EXPECT_EQ(r.hostPath, "tests/MATH");
 }
 
 TEST(BrowserStatus, TheTypedFieldAndItsEsc) {
