@@ -3,7 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
+#include <ostream>
 #include <random>
+#include <sstream>
+#include <streambuf>
 #include <string>
 
 #include "authoring/results_export.hpp"
@@ -64,6 +68,34 @@ void BM_ReadClassFile(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
 }
 BENCHMARK(BM_ReadClassFile)->Arg(30)->Arg(1000);
+
+// The command end to end on a class file on disk, its CSV thrown away: it streams, one record
+// in and one row out, so its memory stays that of one record however long the file.
+void BM_ResultsCommandOfClassFile(benchmark::State& state) {
+  const std::string record = ql::FormatResultsRecord(FullRun(), Texts());
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() /
+      ("ql_results_bench_" + std::to_string(std::random_device{}()) + ".QLD");
+  {
+    std::ofstream file(path, std::ios::binary);
+    for (int k = 0; k < state.range(0); ++k)
+      file << record;
+  }
+  // Takes every byte and keeps none.
+  struct Nowhere : std::streambuf {
+    int_type overflow(int_type c) override { return c; }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+  } sink;
+  std::ostream nowhere(&sink);
+  std::ostringstream err;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ql::ResultsCommand(path, ql::ResultsFormat::kCsv, nowhere, err));
+  }
+  state.SetBytesProcessed(
+      static_cast<std::int64_t>(state.iterations() * record.size() * state.range(0)));
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_ResultsCommandOfClassFile)->Arg(1000);
 
 }  // namespace
 

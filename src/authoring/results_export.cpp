@@ -1,7 +1,9 @@
 #include "authoring/results_export.hpp"
 
 #include <charconv>
+#include <deque>
 #include <fstream>
+#include <istream>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -17,26 +19,53 @@ namespace ql {
 
 namespace {
 
-std::vector<std::string_view> SplitLines(std::string_view bytes) {
-  std::vector<std::string_view> lines;
-  while (!bytes.empty()) {
-    const std::size_t end = bytes.find('\n');
-    std::string_view line = bytes.substr(0, end);
-    if (line.ends_with('\r'))
-      line.remove_suffix(1);
-    lines.push_back(line);
-    if (end == std::string_view::npos)
-      break;
-    bytes.remove_prefix(end + 1);
-  }
-  return lines;
-}
+// The lines of a results file as the reader needs them: read ahead from the stream and dropped
+// once behind, so that a file of any size is read holding about one record.
+class LineWindow {
+ public:
+  explicit LineWindow(std::istream& in) : in_(in) {}
 
+  // Whether the file has line i (from 0), read ahead to it.
+  bool Has(std::size_t i) {
+    while (i >= first_ + lines_.size() && !ended_) {
+      std::string line;
+      if (!std::getline(in_, line)) {
+        ended_ = true;
+        break;
+      }
+      if (line.ends_with('\r'))
+        line.pop_back();
+      lines_.push_back(std::move(line));
+    }
+    return i >= first_ && i < first_ + lines_.size();
+  }
+
+  // Line i, or an empty line past the end. A deque keeps the views valid while it grows.
+  std::string_view operator[](std::size_t i) {
+    return Has(i) ? std::string_view(lines_[i - first_]) : std::string_view();
+  }
+
+  void DropBefore(std::size_t i) {
+    for (; first_ < i && !lines_.empty(); ++first_)
+      lines_.pop_front();
+  }
+
+ private:
+  std::istream& in_;
+  std::deque<std::string> lines_;
+  std::size_t first_ = 0;  // the number of lines_.front()
+  bool ended_ = false;
+};
+
+// A count or a question number: decimal digits only, and small enough for an int. A sign or
+// a number beyond that is damage, not a value to wrap or take.
 std::optional<int> Number(std::string_view digits) {
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
+    return std::nullopt;
   int value = 0;
   const char* end = digits.data() + digits.size();
   const auto [at, error] = std::from_chars(digits.data(), end, value);
-  if (digits.empty() || error != std::errc() || at != end)
+  if (error != std::errc() || at != end)
     return std::nullopt;
   return value;
 }
@@ -105,39 +134,48 @@ std::string Utf8(std::string_view cp437) {
 constexpr std::size_t kHeadLines = 8;
 constexpr int kMaxDetails = 5;
 
+// Where a search for the next record head ended.
+struct HeadSearch {
+  std::size_t head = 0;                  // the head's line, or the end of the file
+  std::optional<std::size_t> firstText;  // the first line passed that is not empty
+  bool holdsScore = false;               // whether the lines passed hold score lines
+};
+
 class RecordReader {
  public:
-  RecordReader(const std::vector<std::string_view>& lines, const TestTextsOf& textsOf)
-      : lines_(lines), textsOf_(textsOf) {}
+  RecordReader(LineWindow& lines, const TestTextsOf& textsOf) : lines_(lines), textsOf_(textsOf) {}
 
-  bool IsHead(std::size_t i) const {
-    if (i + kHeadLines > lines_.size())
+  bool IsHead(std::size_t i) {
+    if (!lines_.Has(i + kHeadLines - 1))
       return false;
     const std::string_view file = lines_[i + 2];
     return !lines_[i].empty() && TrailingNumber(lines_[i + 1]) && LastWord(file) &&
            file.ends_with(".QLT") && TrailingDate(lines_[i + 3]) && lines_[i + 7].empty();
   }
 
-  std::size_t NextHead(std::size_t from) const {
-    while (from < lines_.size() && !IsHead(from))
-      ++from;
-    return from;
-  }
-
-  // Whether lines from to before `to` hold the score lines of a record: the lines between two
-  // records are a trailer, unless a record whose head cannot be read lies among them.
-  bool HoldsScore(std::size_t from, std::size_t to) const {
+  // The next head from `from` on. The lines passed are dropped as it goes; whether they hold
+  // the score lines of a record is looked at on the way (score lines need the four lines
+  // before a head, so they are judged four lines behind it).
+  HeadSearch NextHead(std::size_t from) {
+    HeadSearch search;
     ResultsRow scratch;
-    for (std::size_t a = from + 1; a + 4 <= to; ++a)
-      if (IsScore(a, scratch))
-        return true;
-    return false;
+    for (std::size_t p = from;; ++p) {
+      if (p >= from + 5 && !search.holdsScore && IsScore(p - 4, scratch))
+        search.holdsScore = true;
+      lines_.DropBefore(p >= 5 ? p - 5 : 0);
+      if (!lines_.Has(p) || IsHead(p)) {
+        search.head = p;
+        return search;
+      }
+      if (!search.firstText && !lines_[p].empty())
+        search.firstText = p;
+    }
   }
 
   // Reads the record whose head is at i; on success `end` is the line after its lists.
-  std::optional<ResultsRow> Read(std::size_t i, std::size_t& end, std::string& reason) const {
+  std::optional<ResultsRow> Read(std::size_t i, std::size_t& end, std::string& reason) {
     ResultsRow row;
-    row.line = static_cast<int>(i + 1);
+    row.line = static_cast<std::int64_t>(i + 1);
     const std::string_view fileLine = lines_[i + 2];
     const ScreenTexts* known = textsOf_ ? textsOf_(*LastWord(fileLine)) : nullptr;
     // A record whose test is not found beside the results file is read in the player's own
@@ -175,12 +213,13 @@ class RecordReader {
  private:
   // The empty line, the attempted, incorrect and percentage lines, and an empty line, from a - 1;
   // the percentage must be the one the counts give.
-  bool IsScore(std::size_t a, ResultsRow& row) const {
-    if (a + 3 >= lines_.size() || !lines_[a - 1].empty() || !lines_[a + 3].empty())
+  bool IsScore(std::size_t a, ResultsRow& row) {
+    if (!lines_.Has(a + 3) || !lines_[a - 1].empty() || !lines_[a + 3].empty())
       return false;
     const auto attempted = TrailingNumber(lines_[a]);
     const auto wrong = TrailingNumber(lines_[a + 1]);
     const auto percentage = TrailingPercentage(lines_[a + 2]);
+    // Both counts are at least 0, so the right count below cannot overflow.
     if (!attempted || !wrong || !percentage || *wrong > *attempted ||
         Percentage(*attempted - *wrong, *attempted) != *percentage)
       return false;
@@ -190,20 +229,21 @@ class RecordReader {
     return true;
   }
 
-  bool Empty(std::size_t at) const { return at < lines_.size() && lines_[at].empty(); }
+  bool Empty(std::size_t at) { return lines_.Has(at) && lines_[at].empty(); }
 
   // A list of count items, perLine to a line after its label line, then its empty lines: one
-  // after a shorter last line, two after a full one or when there is no list.
+  // after a shorter last line, two after a full one or when there is no list. parseLine gives
+  // the items of a line, or -1 with the reason when it is not a list line.
   template <class ParseLine>
-  bool ReadList(std::size_t& at, int count, int perLine, ParseLine parseLine,
-                std::string& reason) const {
+  bool ReadList(std::size_t& at, int count, int perLine, ParseLine parseLine, std::string& reason) {
     if (count > 0) {
       ++at;  // the label
       for (int left = count; left > 0; left -= perLine) {
         const int want = std::min(left, perLine);
-        if (at >= lines_.size() || parseLine(lines_[at]) != want) {
-          reason = "list line " + std::to_string(at + 1) + " does not hold " +
-                   std::to_string(want) + " items";
+        std::string why;
+        if (!lines_.Has(at) || parseLine(lines_[at], why) != want) {
+          reason = "list line " + std::to_string(at + 1) +
+                   (why.empty() ? " does not hold " + std::to_string(want) + " items" : why);
           return false;
         }
         ++at;
@@ -218,10 +258,18 @@ class RecordReader {
     return true;
   }
 
-  bool ReadWrongList(std::size_t& at, ResultsRow& row, std::string& reason) const {
+  // A question number of a list, or nothing with the reason.
+  static std::optional<int> QuestionNumber(std::string_view digits, std::string& why) {
+    const auto number = Number(digits);
+    if (!number)
+      why = ": " + std::string(digits) + " is no question number";
+    return number;
+  }
+
+  bool ReadWrongList(std::size_t& at, ResultsRow& row, std::string& reason) {
     return ReadList(
         at, row.incorrect, kFileWrongPerLine,
-        [&](std::string_view line) {
+        [&](std::string_view line, std::string& why) {
           int items = 0;
           // Each item: the number right-aligned in 4 columns, "(", a character, ") ".
           while (!line.empty()) {
@@ -234,8 +282,10 @@ class RecordReader {
             if (open == start || open + 4 > line.size() || line[open] != '(' ||
                 line[open + 2] != ')' || line[open + 3] != ' ')
               return -1;
-            row.incorrectAnswers.push_back(
-                {*Number(line.substr(start, open - start)), line[open + 1]});
+            const auto question = QuestionNumber(line.substr(start, open - start), why);
+            if (!question)
+              return -1;
+            row.incorrectAnswers.push_back({*question, line[open + 1]});
             line.remove_prefix(open + 4);
             ++items;
           }
@@ -244,17 +294,17 @@ class RecordReader {
         reason);
   }
 
-  bool ReadRightList(std::size_t& at, ResultsRow& row, std::string& reason) const {
+  bool ReadRightList(std::size_t& at, ResultsRow& row, std::string& reason) {
     return ReadList(
         at, row.attempted - row.incorrect, kFileRightPerLine,
-        [&](std::string_view line) {
+        [&](std::string_view line, std::string& why) {
           int items = 0;
           // Each number right-aligned in 4 columns.
           for (; !line.empty(); line.remove_prefix(std::min<std::size_t>(4, line.size()))) {
             std::string_view field = line.substr(0, 4);
             while (!field.empty() && field.front() == ' ')
               field.remove_prefix(1);
-            const auto number = Number(field);
+            const auto number = QuestionNumber(field, why);
             if (!number)
               return -1;
             row.correctAnswers.push_back(*number);
@@ -265,42 +315,50 @@ class RecordReader {
         reason);
   }
 
-  const std::vector<std::string_view>& lines_;
+  LineWindow& lines_;
   const TestTextsOf& textsOf_;
 };
 
 }  // namespace
 
-ResultsFileContents ReadResultsRecords(std::string_view bytes, const TestTextsOf& textsOf) {
-  const std::vector<std::string_view> lines = SplitLines(bytes);
-  const RecordReader reader(lines, textsOf);
-  ResultsFileContents contents;
+bool ReadResultsRecords(std::istream& in, const TestTextsOf& textsOf, const RowSink& onRow,
+                        const DamageSink& onDamage) {
+  LineWindow lines(in);
+  RecordReader reader(lines, textsOf);
+  const auto lineNumber = [](std::size_t index) { return static_cast<std::int64_t>(index + 1); };
 
-  std::size_t at = reader.NextHead(0);
-  for (std::size_t k = 0; k < at; ++k)
-    if (!lines[k].empty()) {
-      contents.damaged.push_back({static_cast<int>(k + 1), "lines outside any record"});
-      break;
-    }
-  while (at < lines.size()) {
+  const HeadSearch first = reader.NextHead(0);
+  if (first.firstText)
+    onDamage({lineNumber(*first.firstText), "lines outside any record"});
+  std::size_t at = first.head;
+  while (lines.Has(at)) {
     std::size_t end = at;
     std::string reason;
-    if (auto row = reader.Read(at, end, reason)) {
-      contents.rows.push_back(std::move(*row));
-      at = reader.NextHead(end);  // what lies between is the record's trailer ...
-      if (reader.HoldsScore(end, at)) {
-        // ... unless it holds a record that lost its head: the taker's score must not vanish.
-        std::size_t first = end;
-        while (lines[first].empty())
-          ++first;
-        contents.damaged.push_back(
-            {static_cast<int>(first + 1), "damaged record: its head cannot be read"});
-      }
+    if (const auto row = reader.Read(at, end, reason)) {
+      if (!onRow(*row))
+        return true;
+      const HeadSearch next = reader.NextHead(end);  // what lies between is the record's trailer
+      if (next.holdsScore)  // ... unless it holds a record that lost its head
+        onDamage({lineNumber(*next.firstText), "damaged record: its head cannot be read"});
+      at = next.head;
     } else {
-      contents.damaged.push_back({static_cast<int>(at + 1), "damaged record: " + reason});
-      at = reader.NextHead(at + 1);
+      onDamage({lineNumber(at), "damaged record: " + reason});
+      at = reader.NextHead(at + 1).head;
     }
   }
+  return !in.bad();
+}
+
+ResultsFileContents ReadResultsRecords(std::string_view bytes, const TestTextsOf& textsOf) {
+  std::istringstream in{std::string(bytes)};
+  ResultsFileContents contents;
+  ReadResultsRecords(
+      in, textsOf,
+      [&](const ResultsRow& row) {
+        contents.rows.push_back(row);
+        return true;
+      },
+      [&](const DamagedRecord& damaged) { contents.damaged.push_back(damaged); });
   return contents;
 }
 
@@ -356,54 +414,92 @@ std::string JsonString(std::string_view text) {
   return out + "\"";
 }
 
+std::string CsvHeader() {
+  return "title,file,created,presentation,answer_display,retake,detail_1,detail_2,detail_3,"
+         "detail_4,detail_5,attempted,incorrect,percentage,incorrect_answers,correct_answers\r\n";
+}
+
+std::string CsvRow(const ResultsRow& row) {
+  std::vector<std::string> fields = {row.title,        row.fileName,      row.created,
+                                     row.presentation, row.answerDisplay, row.retake};
+  for (int d = 0; d < kMaxDetails; ++d)
+    fields.push_back(d < static_cast<int>(row.details.size()) ? row.details[d] : "");
+  fields.push_back(std::to_string(row.attempted));
+  fields.push_back(std::to_string(row.incorrect));
+  fields.push_back(std::to_string(row.percentage));
+  fields.push_back(IncorrectText(row));
+  fields.push_back(CorrectText(row));
+  std::string csv;
+  for (std::size_t f = 0; f < fields.size(); ++f)
+    csv += (f == 0 ? "" : ",") + CsvField(fields[f]);
+  return csv + "\r\n";
+}
+
+std::string JsonObject(const ResultsRow& row) {
+  std::ostringstream json;
+  json << "  {\"title\": " << JsonString(row.title) << ", \"file\": " << JsonString(row.fileName)
+       << ", \"created\": " << JsonString(row.created)
+       << ", \"presentation\": " << JsonString(row.presentation)
+       << ", \"answer_display\": " << JsonString(row.answerDisplay)
+       << ", \"retake\": " << JsonString(row.retake) << ", \"details\": [";
+  for (std::size_t d = 0; d < row.details.size(); ++d)
+    json << (d == 0 ? "" : ", ") << JsonString(row.details[d]);
+  json << "], \"attempted\": " << row.attempted << ", \"incorrect\": " << row.incorrect
+       << ", \"percentage\": " << row.percentage << ", \"incorrect_answers\": [";
+  for (std::size_t w = 0; w < row.incorrectAnswers.size(); ++w)
+    json << (w == 0 ? "" : ", ") << "{\"question\": " << row.incorrectAnswers[w].question
+         << ", \"answer\": " << JsonString(std::string(1, row.incorrectAnswers[w].answer)) << "}";
+  json << "], \"correct_answers\": [";
+  for (std::size_t c = 0; c < row.correctAnswers.size(); ++c)
+    json << (c == 0 ? "" : ", ") << row.correctAnswers[c];
+  json << "]}";
+  return json.str();
+}
+
+// The output of the results command, one row at a time: CSV under its header line, or the
+// objects of a JSON array.
+class RowPrinter {
+ public:
+  RowPrinter(ResultsFormat format, std::ostream& out) : format_(format), out_(out) {
+    out_ << (format_ == ResultsFormat::kCsv ? CsvHeader() : "[");
+  }
+  // Whether the row was written; false once the output fails.
+  bool Row(const ResultsRow& row) {
+    if (format_ == ResultsFormat::kCsv)
+      out_ << CsvRow(row);
+    else
+      out_ << (rows_ == 0 ? "\n" : ",\n") << JsonObject(row);
+    ++rows_;
+    return static_cast<bool>(out_);
+  }
+  void Finish() {
+    if (format_ == ResultsFormat::kJson)
+      out_ << (rows_ == 0 ? "]\n" : "\n]\n");
+  }
+
+ private:
+  ResultsFormat format_;
+  std::ostream& out_;
+  std::size_t rows_ = 0;
+};
+
+std::string RowsAs(ResultsFormat format, const std::vector<ResultsRow>& rows) {
+  std::ostringstream out;
+  RowPrinter printer(format, out);
+  for (const ResultsRow& row : rows)
+    printer.Row(row);
+  printer.Finish();
+  return out.str();
+}
+
 }  // namespace
 
 std::string ResultsAsCsv(const std::vector<ResultsRow>& rows) {
-  std::string csv =
-      "title,file,created,presentation,answer_display,retake,detail_1,detail_2,detail_3,"
-      "detail_4,detail_5,attempted,incorrect,percentage,incorrect_answers,correct_answers\r\n";
-  for (const ResultsRow& row : rows) {
-    std::vector<std::string> fields = {row.title,        row.fileName,      row.created,
-                                       row.presentation, row.answerDisplay, row.retake};
-    for (int d = 0; d < kMaxDetails; ++d)
-      fields.push_back(d < static_cast<int>(row.details.size()) ? row.details[d] : "");
-    fields.push_back(std::to_string(row.attempted));
-    fields.push_back(std::to_string(row.incorrect));
-    fields.push_back(std::to_string(row.percentage));
-    fields.push_back(IncorrectText(row));
-    fields.push_back(CorrectText(row));
-    for (std::size_t f = 0; f < fields.size(); ++f)
-      csv += (f == 0 ? "" : ",") + CsvField(fields[f]);
-    csv += "\r\n";
-  }
-  return csv;
+  return RowsAs(ResultsFormat::kCsv, rows);
 }
 
 std::string ResultsAsJson(const std::vector<ResultsRow>& rows) {
-  std::ostringstream json;
-  json << "[";
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    const ResultsRow& row = rows[r];
-    json << (r == 0 ? "\n" : ",\n") << "  {\"title\": " << JsonString(row.title)
-         << ", \"file\": " << JsonString(row.fileName)
-         << ", \"created\": " << JsonString(row.created)
-         << ", \"presentation\": " << JsonString(row.presentation)
-         << ", \"answer_display\": " << JsonString(row.answerDisplay)
-         << ", \"retake\": " << JsonString(row.retake) << ", \"details\": [";
-    for (std::size_t d = 0; d < row.details.size(); ++d)
-      json << (d == 0 ? "" : ", ") << JsonString(row.details[d]);
-    json << "], \"attempted\": " << row.attempted << ", \"incorrect\": " << row.incorrect
-         << ", \"percentage\": " << row.percentage << ", \"incorrect_answers\": [";
-    for (std::size_t w = 0; w < row.incorrectAnswers.size(); ++w)
-      json << (w == 0 ? "" : ", ") << "{\"question\": " << row.incorrectAnswers[w].question
-           << ", \"answer\": " << JsonString(std::string(1, row.incorrectAnswers[w].answer)) << "}";
-    json << "], \"correct_answers\": [";
-    for (std::size_t c = 0; c < row.correctAnswers.size(); ++c)
-      json << (c == 0 ? "" : ", ") << row.correctAnswers[c];
-    json << "]}";
-  }
-  json << (rows.empty() ? "]\n" : "\n]\n");
-  return json.str();
+  return RowsAs(ResultsFormat::kJson, rows);
 }
 
 namespace {
@@ -449,8 +545,11 @@ std::optional<ScreenTexts> ReadTestTexts(const std::filesystem::path& testFile) 
 
 int ResultsCommand(const std::filesystem::path& resultsFile, ResultsFormat format,
                    std::ostream& out, std::ostream& err) {
-  const std::optional<std::string> bytes = ReadBytes(resultsFile);
-  if (!bytes) {
+  std::error_code ec;
+  std::ifstream in;
+  if (!std::filesystem::is_directory(resultsFile, ec))
+    in.open(resultsFile, std::ios::binary);
+  if (!in.is_open()) {
     err << resultsFile.string() << ": error: cannot read the results file\n";
     return 1;
   }
@@ -465,12 +564,18 @@ int ResultsCommand(const std::filesystem::path& resultsFile, ResultsFormat forma
     }
     return at->second ? &*at->second : nullptr;
   };
-  const ResultsFileContents contents = ReadResultsRecords(*bytes, textsOf);
-  for (const DamagedRecord& damaged : contents.damaged)
-    err << resultsFile.string() << ":" << damaged.line << ": error: " << damaged.reason << "\n";
-  out << (format == ResultsFormat::kJson ? ResultsAsJson(contents.rows)
-                                         : ResultsAsCsv(contents.rows));
-  return contents.damaged.empty() ? 0 : 1;
+  RowPrinter printer(format, out);
+  bool damaged = false;
+  const bool read = ReadResultsRecords(
+      in, textsOf, [&](const ResultsRow& row) { return printer.Row(row); },
+      [&](const DamagedRecord& record) {
+        damaged = true;
+        err << resultsFile.string() << ":" << record.line << ": error: " << record.reason << "\n";
+      });
+  printer.Finish();
+  if (!read)
+    err << resultsFile.string() << ": error: the results file could not be read to its end\n";
+  return read && !damaged && out ? 0 : 1;
 }
 
 }  // namespace ql

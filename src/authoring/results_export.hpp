@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <istream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -23,7 +24,7 @@ struct WrongAnswer {
 };
 
 struct ResultsRow {
-  int line = 0;  // where the record starts in the file, from 1
+  std::int64_t line = 0;  // where the record starts in the file, from 1
   std::string title;
   std::string fileName;  // the test file, NAME.QLT
   std::string created;   // YYYY-MM-DD
@@ -39,7 +40,7 @@ struct ResultsRow {
 };
 
 struct DamagedRecord {
-  int line = 0;  // from 1
+  std::int64_t line = 0;  // from 1
   std::string reason;
 };
 
@@ -52,7 +53,18 @@ struct ResultsFileContents {
 // replaced label is cut off exactly. Nothing: the labels are recognised by their shape.
 using TestTextsOf = std::function<const ScreenTexts*(std::string_view testFileName)>;
 
-// Every record of a results file's bytes (code page 437, CR LF or LF line ends).
+// Each row as it is read; false stops the reading (the output failed).
+using RowSink = std::function<bool(const ResultsRow&)>;
+using DamageSink = std::function<void(const DamagedRecord&)>;
+
+// The records of a results file (code page 437, CR LF or LF line ends) read from in one at a
+// time, in the order of the file: each row and each damaged record is handed on as soon as it
+// is read, so a file of any length is read holding about one record. False when the stream
+// failed before its end.
+bool ReadResultsRecords(std::istream& in, const TestTextsOf& textsOf, const RowSink& onRow,
+                        const DamageSink& onDamage);
+
+// Every record of a results file's bytes.
 ResultsFileContents ReadResultsRecords(std::string_view bytes, const TestTextsOf& textsOf = {});
 
 // The screen texts of a test file (its replacements applied); nothing when it is missing or
@@ -66,8 +78,9 @@ std::string ResultsAsJson(const std::vector<ResultsRow>& rows);
 enum class ResultsFormat { kCsv, kJson };
 
 // The "results" command: prints the rows of a results file on out and each damaged record on
-// err as FILE:LINE: error: .... Returns 0, or 1 when the file could not be read or held a
-// damaged record (the others are printed all the same).
+// err as FILE:LINE: error: ..., each as it is read. Returns 0, or 1 when the file could not be
+// read, held a damaged record (the others are printed all the same) or out failed (the
+// reading then stops; the caller reports the lost output).
 int ResultsCommand(const std::filesystem::path& resultsFile, ResultsFormat format,
                    std::ostream& out, std::ostream& err);
 

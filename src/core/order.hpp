@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <random>
 #include <span>
 #include <stdexcept>
@@ -75,12 +76,19 @@ struct ScoreValues {
   friend bool operator==(const ScoreValues&, const ScoreValues&) = default;
 };
 
+// A 64-bit result held to what an int holds: the score's arithmetic is done in 64 bits, so no
+// count a damaged file gives can overflow it.
+constexpr int HeldToInt(std::int64_t value) {
+  return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max()));
+}
+
 // right / attempted x 100 rounded to the nearest whole number, a half rounding up (1 of 8
 // gives 13). Done in integers so an exact half never falls to floating-point error.
 constexpr int Percentage(int right, int attempted) {
   if (attempted <= 0)
     return 0;
-  return (200 * right + attempted) / (2 * attempted);
+  return HeldToInt((std::int64_t{200} * right + attempted) / (std::int64_t{2} * attempted));
 }
 
 inline int CountWrong(const OrderList& order, int questionsToTake,

@@ -1,5 +1,6 @@
 #include "core/results_screen.hpp"
 
+#include <cstdint>
 #include <string>
 
 #include "commands/command_line.hpp"
@@ -29,7 +30,8 @@ std::string Labelled(std::string_view label, std::string_view value) {
 
 ResultsChart ChartFor(const ScoreValues& score) {
   ResultsChart chart;
-  chart.bars = score.attempted > 0 ? score.right * 10 / score.attempted : 0;
+  chart.bars =
+      score.attempted > 0 ? HeldToInt(std::int64_t{score.right} * 10 / score.attempted) : 0;
   if (chart.bars >= 5) {
     chart.dark = kGreen;
     chart.bright = kLightGreen;

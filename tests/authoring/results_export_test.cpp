@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <istream>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <vector>
 
 #include "core/results_file.hpp"
 #include "core/results_record.hpp"
@@ -130,6 +133,103 @@ TEST(ResultsExport, AScoreThatDoesNotAddUpIsDamaged) {
   EXPECT_EQ(contents.damaged[0].line, 1);
 }
 
+// Counts and question numbers that do not fit the record: signs, numbers beyond an int, a
+// wrong count that would make the right one overflow. Each is damage at the record's line,
+// and the record after it still comes out.
+TEST(ResultsExport, OutOfRangeNumbersAreDamage) {
+  struct Case {
+    const char* what;
+    std::string from, to;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"a wrong item beyond an int", "   3(B)", "99999999999(B)",
+       "list line 16: 99999999999 is no question number"},
+      {"a wrong item beyond an int, four columns", "   3(B)", "4294967299(B)",
+       "list line 16: 4294967299 is no question number"},
+      {"a negative wrong item", "   3(B)", "  -3(B)", "list line 16 does not hold 2 items"},
+      {"an attempted count beyond an int", "attempted : 12", "attempted : 99999999999",
+       "no score lines"},
+      {"a negative incorrect count", "Incorrect = 2\r\nPercentage correct =  83%",
+       "Incorrect = -2\r\nPercentage correct = 117%", "no score lines"},
+      {"a count with a plus sign", "Incorrect = 2", "Incorrect = +2", "no score lines"},
+      {"an incorrect count of the least int", "Incorrect = 2", "Incorrect = -2147483648",
+       "no score lines"},
+  };
+  const std::string record = ReadTestData("two_wrong.qld");
+  const std::string next = PlayerRecord("Cy", 0, 3);
+  for (const Case& c : cases) {
+    std::string damaged = record;
+    ASSERT_NE(damaged.find(c.from), std::string::npos) << c.what;
+    damaged.replace(damaged.find(c.from), c.from.size(), c.to);
+    const ResultsFileContents contents = ReadResultsRecords(damaged + next);
+    ASSERT_EQ(contents.rows.size(), 1u) << c.what;
+    EXPECT_EQ(contents.rows[0].details[0], "Cy") << c.what;
+    ASSERT_EQ(contents.damaged.size(), 1u) << c.what;
+    EXPECT_EQ(contents.damaged[0].line, 1) << c.what;
+    EXPECT_NE(contents.damaged[0].reason.find(c.reason), std::string::npos)
+        << c.what << ": " << contents.damaged[0].reason;
+  }
+}
+
+// A stream of `copies` records that counts the bytes read from it.
+class RepeatedRecords : public std::streambuf {
+ public:
+  RepeatedRecords(std::string record, int copies) : record_(std::move(record)), left_(copies) {}
+  std::size_t Given() const { return given_; }
+
+ protected:
+  int_type underflow() override {
+    if (left_ == 0)
+      return traits_type::eof();
+    --left_;
+    given_ += record_.size();
+    setg(record_.data(), record_.data(), record_.data() + record_.size());
+    return traits_type::to_int_type(record_.front());
+  }
+
+ private:
+  std::string record_;
+  int left_;
+  std::size_t given_ = 0;
+};
+
+TEST(ResultsExport, RecordsComeOutAsTheyAreRead) {
+  const std::string record = PlayerRecord("Al", 20, 100);
+  const auto lines = std::count(record.begin(), record.end(), '\n');
+  RepeatedRecords source(record, 1000);
+  std::istream in(&source);
+  int rows = 0;
+  const bool read = ReadResultsRecords(
+      in, {},
+      [&](const ResultsRow& row) {
+        // Each row is handed on before the record after the next one is read.
+        EXPECT_LE(source.Given(), (static_cast<std::size_t>(rows) + 2) * record.size());
+        EXPECT_EQ(row.line, static_cast<std::int64_t>(rows) * lines + 1);
+        ++rows;
+        return true;
+      },
+      [](const DamagedRecord& damaged) { ADD_FAILURE() << damaged.reason; });
+  EXPECT_TRUE(read);
+  EXPECT_EQ(rows, 1000);
+}
+
+TEST(ResultsExport, ReadingStopsWhenTheRowsCannotBeHandedOn) {
+  const std::string record = PlayerRecord("Al", 2, 10);
+  RepeatedRecords source(record, 1000);
+  std::istream in(&source);
+  int rows = 0;
+  ReadResultsRecords(
+      in, {},
+      [&](const ResultsRow&) {
+        ++rows;
+        return false;
+      },
+      [](const DamagedRecord&) {});
+  EXPECT_EQ(rows, 1);
+  EXPECT_LE(source.Given(), 2 * record.size());
+}
+
 TEST(ResultsExport, CsvAndJson) {
   const ResultsFileContents contents = ReadResultsRecords(ReadTestData("replaced_texts.qld"));
   EXPECT_EQ(ResultsAsCsv(contents.rows),
@@ -252,6 +352,17 @@ TEST(ResultsCommand, DamageGoesToStderrInGnuStyleAndFailsTheExit) {
   std::ostringstream out2, err2;
   EXPECT_EQ(ResultsCommand("MISSING.QLD", ResultsFormat::kJson, out2, err2), 1);
   EXPECT_EQ(err2.str(), "MISSING.QLD: error: cannot read the results file\n");
+}
+
+TEST(ResultsCommand, AnOutputThatFailsEndsTheCommandWithExit1) {
+  testing_support::ScratchDir dir("results_output");
+  testing_support::WriteFile("CLASS.QLD", PlayerRecord("Al", 0, 1) + PlayerRecord("Bea", 1, 0));
+  for (const ResultsFormat format : {ResultsFormat::kCsv, ResultsFormat::kJson}) {
+    std::ostringstream out, err;
+    out.setstate(std::ios::badbit);
+    EXPECT_EQ(ResultsCommand("CLASS.QLD", format, out, err), 1);
+    EXPECT_EQ(err.str(), "");  // the caller says why
+  }
 }
 
 TEST(ResultsCommand, ADirectoryIsNoResultsFileNorATestBesideIt) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace ql {
@@ -43,6 +44,26 @@ TEST(OrderRule, PercentageRoundsAHalfUp) {
   EXPECT_EQ(Percentage(19, 20), 95);
   EXPECT_EQ(Percentage(2, 3), 67);
   EXPECT_EQ(Percentage(0, 0), 0);  // a run of no questions scores 0
+}
+
+TEST(OrderRule, PercentageOfCountsBeyondAnyTestIsExact) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  struct Case {
+    int right, attempted, percentage;
+  };
+  const std::vector<Case> cases = {
+      {kMax, kMax, 100},
+      {kMax / 2, kMax, 50},
+      {1, kMax, 0},
+      {kMax - 1, kMax, 100},
+      {kMax / 100, 1, 2147483600},  // more right than attempted, as the score bar may show
+      {kMax, 1, kMax},              // beyond an int: held to it
+      {5, -10, 0},
+      {kMin, kMin, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Percentage(c.right, c.attempted), c.percentage) << c.right << " of " << c.attempted;
 }
 
 TEST(OrderList, UsedEntriesNeverReachPastTheTable) {

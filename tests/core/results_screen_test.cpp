@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -44,10 +45,18 @@ struct ChartCase {
 };
 
 TEST(ResultsScreen, TheChartShowsTheTenthsInTheirColours) {
+  constexpr int kMax = std::numeric_limits<int>::max();
   const std::vector<ChartCase> cases = {
-      {7, 10, 7, 2, 10, "70%"}, {4, 10, 4, 4, 12, "40%"},    {19, 20, 9, 2, 10, "95%"},
-      {0, 10, 0, 4, 12, "0%"},  {10, 10, 10, 2, 10, "100%"}, {5, 10, 5, 2, 10, "50%"},
+      {7, 10, 7, 2, 10, "70%"},
+      {4, 10, 4, 4, 12, "40%"},
+      {19, 20, 9, 2, 10, "95%"},
+      {0, 10, 0, 4, 12, "0%"},
+      {10, 10, 10, 2, 10, "100%"},
+      {5, 10, 5, 2, 10, "50%"},
       {0, 0, 0, 4, 12, "0%"},  // a run of no questions: an empty chart, no division
+      // Counts no test reaches still give the chart of their tenths.
+      {kMax, kMax, 10, 2, 10, "100%"},
+      {kMax / 2, kMax, 4, 4, 12, "50%"},
   };
   for (const ChartCase& c : cases) {
     testing::HeadlessRig rig;
