@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "authoring/aiken_import.hpp"
 #include "authoring/quorlin_commands.hpp"
 #include "authoring/test_compiler.hpp"
 
@@ -64,5 +65,20 @@ void BM_BuildCommand(benchmark::State& state) {
 BENCHMARK(BM_BuildCommand)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// import-aiken of a bank whose question is one line of state.range(0) bytes: wrapping it into
+// screen lines costs its length, so 2 MB takes twice what 1 MB does.
+void BM_ImportAikenLongLine(benchmark::State& state) {
+  std::string line;
+  for (int w = 0; line.size() < static_cast<std::size_t>(state.range(0)); ++w)
+    line += "w\u00E9rd" + std::to_string(w) + " ";
+  const std::string bank = line + "\nA. yes\nB. no\nANSWER: A\n";
+  for (auto _ : state) {
+    ql::Diagnostics findings;
+    benchmark::DoNotOptimize(ql::ImportAiken(bank, "LONG", findings));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bank.size()));
+}
+BENCHMARK(BM_ImportAikenLongLine)->Arg(1 << 20)->Arg(2 << 20)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

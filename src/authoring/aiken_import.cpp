@@ -14,21 +14,14 @@ constexpr std::size_t kMaxQuestions = 250;
 constexpr std::size_t kWrapWidth = 78;  // leaves the last screen column free
 constexpr std::size_t kHangingIndent = 3;
 
+// Blanks at both ends; the CR of a CR LF line counts as one, also after other blanks.
 std::string_view Trim(std::string_view s) {
-  const auto first = s.find_first_not_of(" \t");
+  const auto first = s.find_first_not_of(" \t\r");
   if (first == std::string_view::npos) {
     return {};
   }
   const auto last = s.find_last_not_of(" \t\r");
   return s.substr(first, last - first + 1);
-}
-
-std::size_t CharCount(std::string_view utf8) {
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < utf8.size(); i += DecodeUtf8(utf8, i).size) {
-    ++n;
-  }
-  return n;
 }
 
 // Byte offset just past the first `chars` characters.
@@ -40,11 +33,17 @@ std::size_t ByteOffset(std::string_view utf8, std::size_t chars) {
   return i;
 }
 
+// Whether the line holds more than `chars` characters; looks at no more of it than that, so
+// that wrapping a long line costs its length, not its length times its pieces.
+bool LongerThan(std::string_view utf8, std::size_t chars) {
+  return ByteOffset(utf8, chars) < utf8.size();
+}
+
 // Breaks a line at blanks into pieces of at most kWrapWidth characters; continuation lines
 // are indented so that a wrapped choice still reads as one. A word longer than a line is cut.
 void AppendWrapped(std::vector<std::string>& out, std::string_view line, std::size_t indent) {
   std::string prefix;
-  while (CharCount(line) + prefix.size() > kWrapWidth) {
+  while (LongerThan(line, kWrapWidth - prefix.size())) {
     const std::size_t room = kWrapWidth - prefix.size();
     const std::size_t limit = ByteOffset(line, room + 1);
     std::size_t cut = line.substr(0, limit).rfind(' ');
@@ -122,6 +121,11 @@ class AikenReader {
   std::string Finish(std::string_view title) {
     if (question_) {
       findings_.Error({question_->line, 1}, "question has no ANSWER line");
+    }
+    // A bank without questions would give a test the player cannot run; an empty export or
+    // the wrong file is far more likely than a wish for one.
+    if (count_ == 0 && !findings_.HasErrors()) {
+      findings_.Error({}, "the bank holds no questions (each ends in an ANSWER line)");
     }
     std::string out = "# Made by quorlin import-aiken. Check the options, then: quorlin build\n";
     out += "title = " + TomlQuote(title) + "\n\n";

@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+#include <string>
+
 #include "authoring/source_reader.hpp"
 
 namespace ql {
@@ -59,6 +63,35 @@ TEST(AikenImport, WrapsLinesTooLongForTheScreen) {
   EXPECT_EQ(text[4], "   " + longChoice);  // continuation lines of a choice are indented
 }
 
+// A line of a megabyte wraps into screen lines that keep every word, in their order (the time
+// it takes is measured in bench/).
+TEST(AikenImport, AVeryLongLineWrapsWhole) {
+  std::string line;
+  for (int w = 0; line.size() < 1'000'000; ++w)
+    line += "w\u00E9rd" + std::to_string(w) + " ";
+  line.pop_back();
+  Diagnostics findings;
+  const std::string source = ImportAiken(line + "\nA. x\nANSWER: A\n", "T", findings);
+  EXPECT_EQ(findings.Format("bank.txt"), "");
+
+  // The question's lines in the source, between text = """ and the choice.
+  std::istringstream in(source);
+  std::string piece, question;
+  while (std::getline(in, piece) && piece != "text = \"\"\"") {
+  }
+  std::size_t pieces = 0;
+  while (std::getline(in, piece) && piece != "A. x") {
+    const auto characters = std::count_if(piece.begin(), piece.end(), [](char c) {
+      return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    });
+    EXPECT_LE(characters, 78) << piece;
+    question += (question.empty() ? "" : " ") + piece;
+    ++pieces;
+  }
+  EXPECT_EQ(question, line);
+  EXPECT_GT(pieces, 1'000'000u / 78);
+}
+
 struct BadBank {
   const char* name;
   const char* bank;
@@ -94,7 +127,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "bank.txt:1:1: error: an ANSWER line with no question before it"},
         BadBank{"TextAfterChoices", "Q?\nA. x\nmore words\nANSWER: A\n",
                 "bank.txt:3:1: error: text after the choices; expected the next choice or an "
-                "ANSWER line"}),
+                "ANSWER line"},
+        BadBank{"Empty", "",
+                "bank.txt: error: the bank holds no questions (each ends in an "
+                "ANSWER line)"},
+        BadBank{"OnlyBlankLines", "\n \t\r\n\n",
+                "bank.txt: error: the bank holds no questions (each ends in an ANSWER line)"},
+        BadBank{"OnlyAByteOrderMark", "\xEF\xBB\xBF",
+                "bank.txt: error: the bank holds no questions (each ends in an ANSWER line)"}),
     [](const ::testing::TestParamInfo<BadBank>& info) { return std::string(info.param.name); });
 
 }  // namespace
