@@ -241,9 +241,9 @@ void FrameEncoder::PlaceCursor(const Cursor& cursor, std::string& out) {
   }
   if (!visible || !features_.cursorShape)
     return;
-  // Four scan lines or more cover half the cell: a block; fewer: an underline. Both blink,
-  // as the hardware cursor does; sent after showing it, which may reset the blinking.
-  const Shape shape = cursor.endLine - cursor.startLine >= 3 ? Shape::Block : Shape::Underline;
+  // The one rule of what is a block (the headless display's too). Both shapes blink, as the
+  // hardware cursor does; sent after showing it, which may reset the blinking.
+  const Shape shape = IsBlockCursor(cursor) ? Shape::Block : Shape::Underline;
   if (shape != shape_) {
     out += shape == Shape::Block ? "\x1b[1 q" : "\x1b[3 q";
     shape_ = shape;

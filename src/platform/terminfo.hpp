@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace ql {
 
@@ -12,7 +13,7 @@ class Terminfo {
   bool Load(int fd);
   ~Terminfo();
 
-  // A string capability, or nothing when the terminal lacks it.
+  // A string capability without its padding marks, or nothing when the terminal lacks it.
   std::optional<std::string> String(const char* name) const;
   // A numeric capability, or -1.
   int Number(const char* name) const;
@@ -20,5 +21,11 @@ class Terminfo {
  private:
   bool loaded_ = false;
 };
+
+// A capability's bytes without the padding marks ("$<2>", "$<5.5*>", "$<200/>") that ask the
+// sender for a delay: what ncurses' tputs sends when it does not delay. The player's strings
+// go to terminals that need no padding (they use XON/XOFF flow control or are not serial
+// lines). A "$<" not followed by a number and a ">" is no mark and is sent as it is.
+std::string WithoutPadding(std::string_view capability);
 
 }  // namespace ql

@@ -177,6 +177,16 @@ TEST(TerminalE2E, UsesLineDrawingAndAsciiWhenTheLocaleIsNotUtf8) {
   EXPECT_EQ(title, "PROBE SCREEN");
 }
 
+TEST(TerminalE2E, SendsTheTerminalsStringsWithoutTheirPaddingMarks) {
+  // vt220's line-drawing switches end in "$<2>" and "$<4>", which the terminal would show.
+  Probe probe(Env({{"TERM", "vt220"}, {"LANG", "C"}}));
+  EXPECT_EQ(probe.term.CellAt(1, 1).text, "▒");
+  EXPECT_EQ(probe.term.CellAt(6, 6).text, "┌");
+  const std::string& out = probe.term.Output();
+  EXPECT_NE(out.find("\x1b(0"), std::string::npos);
+  EXPECT_EQ(out.find("$<"), std::string::npos);
+}
+
 TEST(TerminalE2E, DeliversKeysAsDosKeyCodes) {
   Probe probe;
   EXPECT_EQ(probe.Event("\x1bOP"), "key 187");     // F1

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ql {
 namespace {
@@ -90,6 +92,27 @@ TEST(FrameEncoder, CursorShapesAndVisibility) {
   out.clear();
   encoder.Encode(screen, Cursor{.col = 1, .row = 1, .startLine = 0x20, .endLine = 0}, out);
   EXPECT_EQ(out, "\x1b[?25l");  // the BIOS's hidden shape
+}
+
+// The terminal shows a block exactly where the headless display reports one: one rule.
+TEST(FrameEncoder, TheCursorIsABlockByTheOneRule) {
+  struct Shape {
+    std::uint8_t startLine, endLine;
+    bool block;
+  };
+  const std::vector<Shape> shapes = {{6, 7, false},   {0, 7, true},   {5, 7, true}, {7, 7, false},
+                                     {12, 13, false}, {11, 13, true}, {0, 13, true}};
+  for (const Shape& shape : shapes) {
+    TerminalFeatures features = Features(ColourMode::Ansi16);
+    features.cursorShape = true;
+    FrameEncoder encoder(features);
+    const Cursor cursor{.col = 1, .row = 1, .startLine = shape.startLine, .endLine = shape.endLine};
+    std::string out;
+    encoder.Encode(ScreenBuffer{}, cursor, out);
+    const std::string label = std::to_string(shape.startLine) + "-" + std::to_string(shape.endLine);
+    EXPECT_EQ(IsBlockCursor(cursor), shape.block) << label;
+    EXPECT_NE(out.find(shape.block ? "\x1b[1 q" : "\x1b[3 q"), std::string::npos) << label;
+  }
 }
 
 TEST(FrameEncoder, ChoosesTheColourModeFromTheTerminalAndEnvironment) {
