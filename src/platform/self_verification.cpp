@@ -1,6 +1,7 @@
 #include "platform/self_verification.hpp"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -12,27 +13,43 @@ namespace {
 
 constexpr const char* kOwnExecutable = "/proc/self/exe";
 
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) {
-  // One sized read: the player reads its whole executable at every start.
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in)
+// Pieces small enough to stay in the cache: the file is hashed as it is read, never held.
+constexpr std::size_t kPieceSize = 64 * 1024;
+
+std::optional<std::uint64_t> FileSize(std::ifstream& in) {
+  if (!in.seekg(0, std::ios::end))
     return std::nullopt;
   const std::streamoff size = in.tellg();
   if (size < 0 || !in.seekg(0))
     return std::nullopt;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
-    return std::nullopt;
-  return bytes;
+  return static_cast<std::uint64_t>(size);
+}
+
+// The digest of the next length bytes of the file; nothing when it ends sooner.
+std::optional<Sha256::Digest> DigestOfNext(std::ifstream& in, std::uint64_t length) {
+  Sha256 hash;
+  std::vector<std::uint8_t> piece(kPieceSize);
+  while (length > 0) {
+    const auto wanted = static_cast<std::streamsize>(std::min<std::uint64_t>(length, kPieceSize));
+    if (!in.read(reinterpret_cast<char*>(piece.data()), wanted))
+      return std::nullopt;
+    hash.Update(std::span(piece).first(static_cast<std::size_t>(wanted)));
+    length -= static_cast<std::uint64_t>(wanted);
+  }
+  return hash.Finish();
+}
+
+std::vector<std::uint8_t> TrailerFor(const Sha256::Digest& digest) {
+  std::vector<std::uint8_t> trailer(kSealTrailerSize);
+  const auto afterMarker = std::copy(kSealMarker.begin(), kSealMarker.end(), trailer.begin());
+  std::copy(digest.begin(), digest.end(), afterMarker);
+  return trailer;
 }
 
 }  // namespace
 
 std::vector<std::uint8_t> MakeSealTrailer(std::span<const std::uint8_t> image) {
-  std::vector<std::uint8_t> trailer(kSealMarker.begin(), kSealMarker.end());
-  const Sha256::Digest digest = Sha256::Of(image);
-  trailer.insert(trailer.end(), digest.begin(), digest.end());
-  return trailer;
+  return TrailerFor(Sha256::Of(image));
 }
 
 bool ImageIsIntact(std::span<const std::uint8_t> image) {
@@ -45,8 +62,15 @@ bool ImageIsIntact(std::span<const std::uint8_t> image) {
 }
 
 bool FileIsIntact(const std::string& path) {
-  const auto bytes = ReadWholeFile(path);
-  return bytes && ImageIsIntact(*bytes);
+  std::ifstream in(path, std::ios::binary);
+  const std::optional<std::uint64_t> size = in ? FileSize(in) : std::nullopt;
+  if (!size || *size < kSealTrailerSize)
+    return false;
+  const auto digest = DigestOfNext(in, *size - kSealTrailerSize);
+  std::array<std::uint8_t, kSealTrailerSize> trailer{};
+  if (!digest || !in.read(reinterpret_cast<char*>(trailer.data()), trailer.size()))
+    return false;
+  return std::ranges::equal(trailer, TrailerFor(*digest));
 }
 
 std::string OwnExecutablePath() {
@@ -60,12 +84,15 @@ bool OwnExecutableIsIntact() {
 }
 
 bool SealFile(const std::string& path) {
-  const auto bytes = ReadWholeFile(path);
-  if (!bytes)
-    return false;
-  if (ImageIsIntact(*bytes))
+  if (FileIsIntact(path))
     return true;
-  const std::vector<std::uint8_t> trailer = MakeSealTrailer(*bytes);
+  std::ifstream in(path, std::ios::binary);
+  const std::optional<std::uint64_t> size = in ? FileSize(in) : std::nullopt;
+  const auto digest = size ? DigestOfNext(in, *size) : std::nullopt;
+  if (!digest)
+    return false;
+  in.close();
+  const std::vector<std::uint8_t> trailer = TrailerFor(*digest);
   std::ofstream out(path, std::ios::binary | std::ios::app);
   out.write(reinterpret_cast<const char*>(trailer.data()),
             static_cast<std::streamsize>(trailer.size()));

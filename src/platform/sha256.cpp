@@ -1,34 +1,22 @@
 #include "platform/sha256.hpp"
 
+#include <algorithm>
 #include <bit>
+
+#include "platform/sha256_rounds.hpp"
 
 namespace ql {
 namespace {
 
-constexpr std::array<std::uint32_t, 64> kRound = {
-    0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
-    0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
-    0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
-    0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
-    0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
-    0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
-    0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
-    0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2,
-};
-
-constexpr std::array<std::uint32_t, 8> kInitial = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
-                                                   0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+using sha256::kInitial;
+using sha256::kRound;
 
 std::uint32_t LoadBigEndian(const std::uint8_t* p) {
   return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
          std::uint32_t{p[3]};
 }
 
-}  // namespace
-
-Sha256::Sha256() : state_(kInitial) {}
-
-void Sha256::Compress(const std::uint8_t* block) {
+void CompressBlock(std::array<std::uint32_t, 8>& state, const std::uint8_t* block) {
   std::array<std::uint32_t, 64> w{};
   for (int i = 0; i < 16; ++i)
     w[i] = LoadBigEndian(block + 4 * i);
@@ -37,7 +25,7 @@ void Sha256::Compress(const std::uint8_t* block) {
     const std::uint32_t s1 = std::rotr(w[i - 2], 17) ^ std::rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
     w[i] = w[i - 16] + s0 + w[i - 7] + s1;
   }
-  auto [a, b, c, d, e, f, g, h] = state_;
+  auto [a, b, c, d, e, f, g, h] = state;
   for (int i = 0; i < 64; ++i) {
     const std::uint32_t s1 = std::rotr(e, 6) ^ std::rotr(e, 11) ^ std::rotr(e, 25);
     const std::uint32_t choose = (e & f) ^ (~e & g);
@@ -56,25 +44,48 @@ void Sha256::Compress(const std::uint8_t* block) {
   }
   const std::array<std::uint32_t, 8> add = {a, b, c, d, e, f, g, h};
   for (int i = 0; i < 8; ++i)
-    state_[i] += add[i];
+    state[i] += add[i];
+}
+
+}  // namespace
+
+Sha256::Sha256(Engine engine)
+    : compress_(engine != Engine::kPortable && HardwareAvailable() ? &sha256::CompressHardware
+                                                                   : &CompressPortable),
+      state_(kInitial) {}
+
+bool Sha256::HardwareAvailable() {
+  // The processor does not change while the program runs: ask it once.
+  static const bool available = sha256::HardwareAvailable();
+  return available;
+}
+
+void Sha256::CompressPortable(State& state, const std::uint8_t* blocks, std::size_t count) {
+  for (std::size_t b = 0; b < count; ++b)
+    CompressBlock(state, blocks + 64 * b);
 }
 
 void Sha256::Update(std::span<const std::uint8_t> bytes) {
   totalBytes_ += bytes.size();
   std::size_t at = 0;
-  while (at < bytes.size()) {
-    // Whole blocks straight from the input; only the ragged ends go through block_.
-    if (blockUsed_ == 0 && bytes.size() - at >= block_.size()) {
-      Compress(bytes.data() + at);
-      at += block_.size();
-      continue;
-    }
-    block_[blockUsed_++] = bytes[at++];
-    if (blockUsed_ == block_.size()) {
-      Compress(block_.data());
-      blockUsed_ = 0;
-    }
+  if (blockUsed_ > 0) {
+    const std::size_t taken = std::min(bytes.size(), block_.size() - blockUsed_);
+    std::copy_n(bytes.begin(), taken, block_.begin() + static_cast<std::ptrdiff_t>(blockUsed_));
+    blockUsed_ += taken;
+    at = taken;
+    if (blockUsed_ < block_.size())
+      return;
+    compress_(state_, block_.data(), 1);
+    blockUsed_ = 0;
   }
+  // Whole blocks straight from the input; only the ragged end goes through block_.
+  const std::size_t whole = (bytes.size() - at) / block_.size();
+  if (whole > 0) {
+    compress_(state_, bytes.data() + at, whole);
+    at += whole * block_.size();
+  }
+  std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end(), block_.begin());
+  blockUsed_ = bytes.size() - at;
 }
 
 Sha256::Digest Sha256::Finish() {

@@ -17,11 +17,18 @@ std::vector<std::uint8_t> Bytes(std::string_view text) {
   return {text.begin(), text.end()};
 }
 
-std::string HexOf(std::string_view text) {
-  return Sha256::Hex(Sha256::Of(Bytes(text)));
-}
+// Every digest is checked with both compressions: the portable code, and the processor's SHA
+// instructions where this machine has them (elsewhere kBest is the portable code again).
+class Sha256Engines : public ::testing::TestWithParam<Sha256::Engine> {
+ protected:
+  std::string HexOf(std::string_view text) const {
+    Sha256 hash(GetParam());
+    hash.Update(Bytes(text));
+    return Sha256::Hex(hash.Finish());
+  }
+};
 
-TEST(Sha256, StandardTestVectors) {
+TEST_P(Sha256Engines, StandardTestVectors) {
   EXPECT_EQ(HexOf(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
   EXPECT_EQ(HexOf("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
   EXPECT_EQ(HexOf("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
@@ -33,14 +40,41 @@ TEST(Sha256, StandardTestVectors) {
             "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
 }
 
-TEST(Sha256, PiecesGiveTheSameDigestAsTheWhole) {
-  const std::string text(1000, 'q');
-  for (std::size_t split : {0, 1, 55, 56, 63, 64, 65, 999}) {
-    Sha256 hash;
-    const auto bytes = Bytes(text);
+TEST_P(Sha256Engines, PiecesGiveTheSameDigestAsTheWhole) {
+  std::string text;
+  for (int i = 0; i < 1000; ++i)
+    text.push_back(static_cast<char>(i * 7 + i / 13));
+  const auto bytes = Bytes(text);
+  for (std::size_t split : {0, 1, 55, 56, 63, 64, 65, 128, 999}) {
+    Sha256 hash(GetParam());
     hash.Update(std::span(bytes).first(split));
-    hash.Update(std::span(bytes).subspan(split));
+    hash.Update(std::span(bytes).subspan(split, (bytes.size() - split) / 2));
+    hash.Update(std::span(bytes).subspan(split + (bytes.size() - split) / 2));
     EXPECT_EQ(hash.Finish(), Sha256::Of(bytes)) << split;
+  }
+}
+
+TEST_P(Sha256Engines, UsesTheProcessorOnlyWhereItCan) {
+  const Sha256 hash(GetParam());
+  EXPECT_EQ(hash.UsesHardware(),
+            GetParam() == Sha256::Engine::kBest && Sha256::HardwareAvailable());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothCompressions, Sha256Engines,
+                         ::testing::Values(Sha256::Engine::kPortable, Sha256::Engine::kBest),
+                         [](const auto& info) {
+                           return info.param == Sha256::Engine::kPortable ? "Portable" : "Best";
+                         });
+
+TEST(Sha256, TheCompressionsAgreeOnEveryLength) {
+  std::vector<std::uint8_t> bytes;
+  for (int n = 0; n < 300; ++n) {
+    Sha256 portable(Sha256::Engine::kPortable);
+    Sha256 best(Sha256::Engine::kBest);
+    portable.Update(bytes);
+    best.Update(bytes);
+    EXPECT_EQ(portable.Finish(), best.Finish()) << n;
+    bytes.push_back(static_cast<std::uint8_t>(n * 31 + 5));
   }
 }
 
@@ -95,9 +129,20 @@ TEST(SealFile, TheBuiltPlayerIsSealedAndACopyWithOneByteChangedIsNot) {
   ASSERT_TRUE(std::filesystem::exists(player));
   EXPECT_TRUE(FileIsIntact(player.string()));
   testing::TempDirectory dir;
-  auto bytes = ReadFile(player);
-  bytes[bytes.size() / 2] ^= 0xFF;
+  const auto bytes = ReadFile(player);
+  ASSERT_GT(bytes.size(), 4 * 64 * 1024u);  // read in several pieces
+  // The first byte, the middle, the last byte before the seal, the marker, the digest.
+  const std::size_t sealAt = bytes.size() - kSealTrailerSize;
+  for (const std::size_t at :
+       {std::size_t{0}, bytes.size() / 2, sealAt - 1, sealAt, sealAt + 8, bytes.size() - 1}) {
+    auto changed = bytes;
+    changed[at] ^= 0x01;
+    WriteFile("qlplay", changed);
+    EXPECT_FALSE(FileIsIntact("qlplay")) << at;
+  }
   WriteFile("qlplay", bytes);
+  EXPECT_TRUE(FileIsIntact("qlplay"));
+  WriteFile("qlplay", std::vector(bytes.begin(), bytes.end() - 1));
   EXPECT_FALSE(FileIsIntact("qlplay"));
 }
 
