@@ -146,6 +146,18 @@ TEST(SealFile, TheBuiltPlayerIsSealedAndACopyWithOneByteChangedIsNot) {
   EXPECT_FALSE(FileIsIntact("qlplay"));
 }
 
+#ifdef QL_DEBUG_INFO_OUTSIDE
+TEST(SealFile, ThePlayersDebugInformationIsBesideItNotInIt) {
+  const auto bytes = ReadFile(QL_QLPLAY_PATH);
+  const std::string text(bytes.begin(), bytes.end());
+  // The section names of the debug information, and the link a debugger follows to them.
+  EXPECT_EQ(text.find(".debug_info"), std::string::npos);
+  EXPECT_NE(text.find("qlplay.debug"), std::string::npos);
+  const auto debug = ReadFile(std::string(QL_QLPLAY_PATH) + ".debug");
+  EXPECT_NE(std::string(debug.begin(), debug.end()).find(".debug_info"), std::string::npos);
+}
+#endif
+
 TEST(SealFile, AStrippingInstallLeavesThePlayerSealed) {
   testing::TempDirectory dir;
   const std::string command = std::string("\"") + QL_CMAKE_COMMAND + "\" --install \"" +
