@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+
+#include "platform/shared_library.hpp"
 
 namespace ql {
 namespace {
@@ -23,9 +26,30 @@ bool SoundWanted() {
   return setting == nullptr || std::strcmp(setting, "off") != 0;
 }
 
+// The part of ALSA the speaker uses.
+struct Alsa {
+  decltype(&::snd_lib_error_set_handler) setErrorHandler = nullptr;
+  decltype(&::snd_pcm_open) open = nullptr;
+  decltype(&::snd_pcm_set_params) setParams = nullptr;
+  decltype(&::snd_pcm_drop) drop = nullptr;
+  decltype(&::snd_pcm_prepare) prepare = nullptr;
+  decltype(&::snd_pcm_writei) writei = nullptr;
+  decltype(&::snd_pcm_recover) recover = nullptr;
+  decltype(&::snd_pcm_close) close = nullptr;
+
+  bool BindAll(const SharedLibrary& lib) {
+    return lib.Bind(setErrorHandler, "snd_lib_error_set_handler") &&
+           lib.Bind(open, "snd_pcm_open") && lib.Bind(setParams, "snd_pcm_set_params") &&
+           lib.Bind(drop, "snd_pcm_drop") && lib.Bind(prepare, "snd_pcm_prepare") &&
+           lib.Bind(writei, "snd_pcm_writei") && lib.Bind(recover, "snd_pcm_recover") &&
+           lib.Bind(close, "snd_pcm_close");
+  }
+};
+
 }  // namespace
 
-AlsaSpeaker::AlsaSpeaker() : enabled_(SoundWanted()) {}
+AlsaSpeaker::AlsaSpeaker(std::string library)
+    : library_(std::move(library)), enabled_(SoundWanted()) {}
 
 AlsaSpeaker::~AlsaSpeaker() {
   {
@@ -57,13 +81,17 @@ void AlsaSpeaker::Off() {
 }
 
 void AlsaSpeaker::Run() {
-  snd_lib_error_set_handler(SilentErrors);
-  snd_pcm_t* pcm = nullptr;
-  if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0)
+  const SharedLibrary lib(library_);
+  Alsa alsa;
+  if (!lib.Loaded() || !alsa.BindAll(lib))
     return;
-  if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kRate, 1,
-                         kLatencyUs) < 0) {
-    snd_pcm_close(pcm);
+  alsa.setErrorHandler(SilentErrors);
+  snd_pcm_t* pcm = nullptr;
+  if (alsa.open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0)
+    return;
+  if (alsa.setParams(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kRate, 1,
+                     kLatencyUs) < 0) {
+    alsa.close(pcm);
     return;
   }
   std::array<std::int16_t, kFrames> samples{};
@@ -73,9 +101,9 @@ void AlsaSpeaker::Run() {
       // Silence blocks here: an idle speaker costs nothing.
       std::unique_lock lock(mutex_);
       if (hz_ == 0 && !stop_) {
-        snd_pcm_drop(pcm);
+        alsa.drop(pcm);
         changed_.wait(lock, [this] { return hz_ != 0 || stop_; });
-        snd_pcm_prepare(pcm);
+        alsa.prepare(pcm);
       }
       if (stop_)
         break;
@@ -90,12 +118,12 @@ void AlsaSpeaker::Run() {
       if (phase >= 1.0)
         phase -= 1.0;
     }
-    snd_pcm_sframes_t written = snd_pcm_writei(pcm, samples.data(), samples.size());
-    if (written < 0 && snd_pcm_recover(pcm, static_cast<int>(written), 1) < 0)
+    snd_pcm_sframes_t written = alsa.writei(pcm, samples.data(), samples.size());
+    if (written < 0 && alsa.recover(pcm, static_cast<int>(written), 1) < 0)
       break;
   }
-  snd_pcm_drop(pcm);
-  snd_pcm_close(pcm);
+  alsa.drop(pcm);
+  alsa.close(pcm);
 }
 
 }  // namespace ql

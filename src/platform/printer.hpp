@@ -21,14 +21,31 @@ class Printer {
 
 // A CUPS destination, by name; an empty name is the default destination. The report goes as
 // plain UTF-8 text, in which CUPS breaks pages at the form feeds.
+// The CUPS library is loaded on the first IsReady or Print, not at start: without it on the
+// machine the printer is simply not ready.
 class CupsPrinter final : public Printer {
  public:
-  explicit CupsPrinter(std::string destination) : destination_(std::move(destination)) {}
+  static constexpr const char* kLibrary = "libcups.so.2";
+
+  explicit CupsPrinter(std::string destination, std::string library = kLibrary);
+  ~CupsPrinter() override;
+  CupsPrinter(const CupsPrinter&) = delete;
+  CupsPrinter& operator=(const CupsPrinter&) = delete;
+
   bool IsReady() override;
   void Print(std::string_view report) override;
 
+  // The library's functions the printer calls (defined with the printer's code).
+  struct Functions;
+
  private:
+  // The library's functions; null when it is not there.
+  const Functions* Cups();
+
   std::string destination_;
+  std::string library_;
+  std::unique_ptr<Functions> cups_;
+  bool looked_ = false;
 };
 
 // A file that reports are appended to, in UTF-8, each in one locked append.

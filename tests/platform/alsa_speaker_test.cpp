@@ -29,6 +29,17 @@ TEST(AlsaSpeaker, TonesNeverFailWithOrWithoutADevice) {
   unsetenv("QLPLAY_SOUND");
 }
 
+TEST(AlsaSpeaker, WithoutTheLibraryTonesAreSilent) {
+  SystemClock clock;
+  setenv("QLPLAY_SOUND", "on", 1);
+  AlsaSpeaker speaker("libql-not-installed.so.2");
+  speaker.Tone(800);
+  clock.SleepMs(20);
+  speaker.Off();
+  speaker.Tone(440);  // after the audio thread gave up: still no failure
+  unsetenv("QLPLAY_SOUND");
+}
+
 TEST(SystemClock, IsMonotonicAndSleepsAtLeastAsLongAsAsked) {
   SystemClock clock;
   const auto start = clock.NowMs();

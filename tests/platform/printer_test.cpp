@@ -54,5 +54,12 @@ TEST(CupsPrinter, UnknownDestinationIsNotReady) {
   ::unsetenv("CUPS_SERVER");
 }
 
+TEST(CupsPrinter, WithoutTheLibraryNothingIsReadyAndNothingPrints) {
+  CupsPrinter printer("", "libql-not-installed.so.2");
+  EXPECT_FALSE(printer.IsReady());
+  EXPECT_FALSE(printer.IsReady());  // asked again, still not there
+  EXPECT_THROW(printer.Print("x\r\n"), RunTimeError);
+}
+
 }  // namespace
 }  // namespace ql
