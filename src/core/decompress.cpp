@@ -5,9 +5,7 @@
 namespace ql {
 namespace {
 
-// The characters of the line being collected: a string of up to 255, as the line buffer of
-// the format holds; anything past that is dropped.
-constexpr std::size_t kCurrentLineCapacity = 255;
+constexpr std::uint8_t kEscape = 15;
 
 // The decoder of one block; created fresh for every block, on the stack.
 class Decoder {
@@ -15,9 +13,32 @@ class Decoder {
   Decoder(TextLinesBuffer& lines, std::uint16_t& lineCount, const NibbleTable& table)
       : lines_(lines), lineCount_(lineCount), table_(table) {
     lineCount_ = 0;
+    // The codes a byte cannot be decoded past in one step: the escape, and whatever the
+    // table maps to the line end.
+    slowCodes_ = 1u << kEscape;
+    for (std::size_t c = 0; c < table.size(); ++c) {
+      if (table[c] == kLineBreak)
+        slowCodes_ |= 1u << c;
+    }
   }
 
-  void Code(std::uint8_t c) {
+  void Run(std::span<const std::uint8_t> data) {
+    for (const std::uint8_t byte : data) {
+      const unsigned high = byte >> 4;
+      const unsigned low = byte & 0x0F;
+      // Most bytes are two ordinary characters: straight through the table.
+      if (!escape_ && (((slowCodes_ >> high) | (slowCodes_ >> low)) & 1u) == 0) {
+        Put(table_[high]);
+        Put(table_[low]);
+        continue;
+      }
+      Code(high);
+      Code(low);
+    }
+  }
+
+ private:
+  void Code(unsigned c) {
     if (escape_) {
       if (!secondHalf_) {
         highPart_ = static_cast<std::uint8_t>(c << 4);
@@ -26,20 +47,28 @@ class Decoder {
         escape_ = false;
       }
       secondHalf_ = !secondHalf_;
-    } else if (c == 15) {
+    } else if (c == kEscape) {
       escape_ = true;
     } else {
       Emit(table_[c]);
     }
   }
 
- private:
   void Emit(std::uint8_t ch) {
-    if (ch != kLineBreak) {
-      if (length_ < kCurrentLineCapacity)
-        current_[length_++] = ch;
-      return;
-    }
+    if (ch != kLineBreak)
+      Put(ch);
+    else
+      EndLine();
+  }
+
+  // Only the first 81 characters of a line are kept: the rest all land on the spare last byte
+  // of current_, and only the count goes on.
+  void Put(std::uint8_t ch) {
+    current_[std::min(length_, kMaxLineLength)] = ch;
+    ++length_;
+  }
+
+  void EndLine() {
     // Lines past the 25th have no slot: they are dropped and the count stays at 25.
     if (lineCount_ < kMaxLines) {
       const std::size_t kept = std::min(length_, kMaxLineLength);
@@ -54,7 +83,8 @@ class Decoder {
   TextLinesBuffer& lines_;
   std::uint16_t& lineCount_;
   const NibbleTable& table_;
-  std::array<std::uint8_t, kCurrentLineCapacity> current_{};
+  unsigned slowCodes_ = 0;
+  std::array<std::uint8_t, kMaxLineLength + 1> current_{};
   std::size_t length_ = 0;
   bool escape_ = false;
   bool secondHalf_ = false;
@@ -65,11 +95,7 @@ class Decoder {
 
 void Decompress(TextLinesBuffer& lines, std::uint16_t& lineCount,
                 std::span<const std::uint8_t> data, const NibbleTable& table) {
-  Decoder decoder(lines, lineCount, table);
-  for (const std::uint8_t byte : data) {
-    decoder.Code(static_cast<std::uint8_t>(byte >> 4));
-    decoder.Code(static_cast<std::uint8_t>(byte & 0x0F));
-  }
+  Decoder(lines, lineCount, table).Run(data);
 }
 
 std::string_view TextLine(const TextLinesBuffer& lines, int k) {

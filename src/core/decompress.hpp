@@ -24,7 +24,7 @@ using TextLinesBuffer = std::array<std::uint8_t, kTextLinesSize>;
 // without allocation. Codes are taken high nibble first; code 15 escapes the next two codes
 // as one literal byte; 0xEA ends a line. Only complete lines are stored, each cut to its
 // first 81 characters. A block that ends more than 25 lines keeps the first 25 (lineCount
-// stays 25); the line being collected holds at most 255 characters. Never fails.
+// stays 25). Never fails.
 void Decompress(TextLinesBuffer& lines, std::uint16_t& lineCount,
                 std::span<const std::uint8_t> data, const NibbleTable& table);
 

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
+
+#include "support/reference_decompress.hpp"
 
 namespace ql {
 namespace {
@@ -118,6 +121,35 @@ TEST(Decompress, AFullBufferOfLongLinesStaysInsideTheBuffer) {
   // The last slot ends at byte 2050; the buffer's last 25 bytes are never written.
   for (std::size_t i = kLineSlotSize * 25; i < kTextLinesSize; ++i)
     EXPECT_EQ(d.buffer[i], 0) << i;
+}
+
+// Random blocks, with the line end at every place in the table or only escaped, long lines,
+// more than 25 lines and escapes across bytes: the whole buffer and the count, byte for byte.
+TEST(Decompress, EveryBlockMatchesTheReferenceDecoderByteForByte) {
+  std::mt19937 random(12345);
+  for (int round = 0; round < 2000; ++round) {
+    NibbleTable table{};
+    for (auto& entry : table)
+      entry = static_cast<std::uint8_t>('a' + random() % 26);
+    const std::size_t breakAt = round % 17;  // 15 and 16: no code for the line end
+    if (breakAt < table.size())
+      table[breakAt] = kLineBreak;
+    std::vector<std::uint8_t> data(random() % 1200);
+    for (auto& byte : data) {
+      byte = static_cast<std::uint8_t>(random());
+      // Mostly ordinary codes, as in real text, so lines grow long.
+      if (round % 2 == 0 && (byte >> 4) == 15)
+        byte = static_cast<std::uint8_t>(byte & 0x7F);
+    }
+    TextLinesBuffer expected{};
+    std::uint16_t expectedCount = 0;
+    testing_support::ReferenceDecompress(expected, expectedCount, data, table);
+    TextLinesBuffer actual{};
+    std::uint16_t actualCount = 0xFFFF;
+    Decompress(actual, actualCount, data, table);
+    ASSERT_EQ(actualCount, expectedCount) << round;
+    ASSERT_EQ(actual, expected) << round;
+  }
 }
 
 TEST(Decompress, TextLineOutsideTheSlotsIsEmpty) {
