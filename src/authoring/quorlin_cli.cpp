@@ -30,6 +30,7 @@ int RunCommandLine(int argc, char** argv) {
       "  quorlin check MATH.toml\n"
       "  quorlin dump MATH.QLT > MATH.toml\n"
       "  quorlin import-aiken BANK.txt -o MATH.toml\n"
+      "  quorlin import-gift BANK.gift -o MATH.toml\n"
       "  quorlin results MATH.QLD > class.csv");
 
   const CommandStreams streams{std::cout, std::cerr};
@@ -91,6 +92,35 @@ int RunCommandLine(int argc, char** argv) {
   aiken->callback([&] {
     status =
         ImportAikenCommand(input, output.empty() ? std::nullopt : std::optional(output), streams);
+  });
+
+  CLI::App* gift = app.add_subcommand(
+      "import-gift", "Turn the multiple-choice questions of a GIFT bank into a test source.");
+  bool ascii = false;
+  gift->add_option("BANK", input, "the question bank, in the GIFT format (BANK.gift or .txt)")
+      ->required();
+  gift->add_option("-o,--output", output, "the source to write (default: print it)");
+  gift->add_flag("--ascii", ascii,
+                 "replace curly quotes, dashes, ellipses and no-break spaces by plain ones");
+  gift->footer(
+      "The GIFT format, as learning platforms export it:\n"
+      "  // a comment\n"
+      "  ::Q1:: What is the capital of France? {\n"
+      "    =Paris #Right, since 987.\n"
+      "    ~Berlin\n"
+      "    ~Madrid\n"
+      "    ####Paris is also its largest city.\n"
+      "  }\n"
+      "(a blank line between questions). The general feedback (####), else the right\n"
+      "answer's feedback (#), becomes the explanation. Other kinds of question (true/false,\n"
+      "short answer, matching, numerical, essay, several right answers) are reported as\n"
+      "BANK:LINE: warning: ... skipped, and left out.\n\n"
+      "Examples:\n"
+      "  quorlin import-gift BANK.gift -o GEOGRAPHY.toml\n"
+      "  quorlin import-gift moodle-export.txt --ascii > GEOGRAPHY.toml");
+  gift->callback([&] {
+    status = ImportGiftCommand(input, output.empty() ? std::nullopt : std::optional(output), ascii,
+                               streams);
   });
 
   CLI::App* results = app.add_subcommand(

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "authoring/aiken_import.hpp"
+#include "authoring/bank_import.hpp"
+#include "authoring/gift_import.hpp"
 #include "authoring/program_list.hpp"
 #include "authoring/source_writer.hpp"
 #include "authoring/test_check.hpp"
@@ -104,6 +106,23 @@ std::optional<TestImage> ReadTestFile(std::string_view bytes, Diagnostics& findi
   }
 }
 
+// Reports what an import found, then prints or writes the source it made, unless an error
+// makes it worthless.
+int FinishImport(const fs::path& bank, const std::optional<fs::path>& output,
+                 const Diagnostics& findings, const std::string& source,
+                 const CommandStreams& streams) {
+  streams.err << findings.Format(bank.string());
+  if (findings.HasErrors()) {
+    streams.err << "quorlin: " << bank.string() << " not imported; nothing written\n";
+    return 1;
+  }
+  if (!output) {
+    streams.out << source;
+    return 0;
+  }
+  return WriteWholeFile(*output, source, streams) ? 0 : 1;
+}
+
 }  // namespace
 
 int BuildCommand(const fs::path& source, const std::optional<fs::path>& output,
@@ -169,16 +188,21 @@ int ImportAikenCommand(const fs::path& bank, const std::optional<fs::path>& outp
   }
   Diagnostics findings;
   const std::string source = ImportAiken(*text, bank.stem().string(), findings);
-  streams.err << findings.Format(bank.string());
-  if (findings.HasErrors()) {
-    streams.err << "quorlin: " << bank.string() << " not imported; nothing written\n";
+  return FinishImport(bank, output, findings, source, streams);
+}
+
+int ImportGiftCommand(const fs::path& bank, const std::optional<fs::path>& output, bool ascii,
+                      const CommandStreams& streams) {
+  const auto bytes = ReadWholeFile(bank, streams);
+  if (!bytes) {
     return 1;
   }
-  if (!output) {
-    streams.out << source;
-    return 0;
+  Diagnostics findings;
+  std::string source;
+  if (const std::optional<std::string> text = CheckBankText(*bytes, ascii, findings)) {
+    source = ImportGift(*text, bank.stem().string(), findings);
   }
-  return WriteWholeFile(*output, source, streams) ? 0 : 1;
+  return FinishImport(bank, output, findings, source, streams);
 }
 
 }  // namespace ql

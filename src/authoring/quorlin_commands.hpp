@@ -29,4 +29,10 @@ int ImportAikenCommand(const std::filesystem::path& bank,
                        const std::optional<std::filesystem::path>& output,
                        const CommandStreams& streams);
 
+// Turns the multiple-choice questions of a GIFT question bank into a source, printed or written
+// to output. With `ascii` the typographic characters of word processors are made plain first.
+int ImportGiftCommand(const std::filesystem::path& bank,
+                      const std::optional<std::filesystem::path>& output, bool ascii,
+                      const CommandStreams& streams);
+
 }  // namespace ql

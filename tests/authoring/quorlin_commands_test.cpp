@@ -260,6 +260,30 @@ TEST_F(QuorlinCommands, ImportAikenWritesASourceThatBuilds) {
   EXPECT_FALSE(fs::exists(dir_ / "BAD.toml"));
 }
 
+TEST_F(QuorlinCommands, ImportGiftWritesASourceThatBuilds) {
+  const fs::path bank = fs::path(QL_AUTHORING_DATA_DIR) / "moodle_docs.gift";
+  ASSERT_EQ(ImportGiftCommand(bank, dir_ / "DOCS.toml", false, {out_, err_}), 0) << err_.str();
+  EXPECT_THAT(err_.str(), HasSubstr("moodle_docs.gift:5: warning: true/false question skipped\n"));
+  EXPECT_EQ(BuildCommand(dir_ / "DOCS.toml", std::nullopt, {out_, err_}), 0) << err_.str();
+  EXPECT_TRUE(fs::exists(dir_ / "DOCS.QLT"));
+}
+
+TEST_F(QuorlinCommands, ImportGiftRefusesWhatThePlayerCannotShowUnlessMadePlain) {
+  const fs::path bank =
+      Write("WORD.gift", "Who wrote \u201cHamlet\u201d? {=Shakespeare ~Marlowe}\n");
+  EXPECT_EQ(ImportGiftCommand(bank, dir_ / "WORD.toml", false, {out_, err_}), 1);
+  EXPECT_THAT(err_.str(), HasSubstr("WORD.gift:1:11: error: '\u201c' (U+201C) is not in code page "
+                                    "437, so the player cannot show it; --ascii replaces it"));
+  EXPECT_THAT(err_.str(), HasSubstr("WORD.gift not imported; nothing written"));
+  EXPECT_FALSE(fs::exists(dir_ / "WORD.toml"));
+
+  err_.str("");
+  ASSERT_EQ(ImportGiftCommand(bank, std::nullopt, true, {out_, err_}), 0) << err_.str();
+  EXPECT_THAT(err_.str(),
+              HasSubstr("WORD.gift:1:11: warning: replaced '\u201c' (U+201C) with '\"'"));
+  EXPECT_THAT(out_.str(), HasSubstr("Who wrote \"Hamlet\"?\n"));
+}
+
 TEST(SourceWriter, ATestWithoutSourceTurnsIntoOne) {
   // Stamps that are no calendar moment, and answers past the letters, still round-trip.
   TestImage image;

@@ -6,7 +6,7 @@ source "$1"
 quorlin=$(realpath "$2")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cd "$work" && touch MATH.toml MATH.QLT CLASS.QLD BANK.txt notes.doc && mkdir tests
+cd "$work" && touch MATH.toml MATH.QLT CLASS.QLD BANK.txt BANK.gift notes.doc && mkdir tests
 
 failures=0
 expect() {  # expect "WANTED" WORD...: the completions of the last word, sorted
@@ -25,16 +25,18 @@ expect() {  # expect "WANTED" WORD...: the completions of the last word, sorted
 }
 
 expect "build" quorlin b
-expect "import-aiken" quorlin im
+expect "import-aiken import-gift" quorlin im
 expect "--help --version" quorlin --
 expect "MATH.toml tests" quorlin build ""
 expect "MATH.QLT MATH.toml tests" quorlin check ""
 expect "MATH.QLT tests" quorlin dump ""
 expect "BANK.txt tests" quorlin import-aiken ""
+expect "BANK.gift BANK.txt tests" quorlin import-gift ""
+expect "--ascii" quorlin import-gift BANK.gift --a
 expect "CLASS.QLD tests" quorlin results ""
 expect "--csv --help --json" quorlin results --
 expect "-o" quorlin build MATH.toml -o
-expect "BANK.txt CLASS.QLD MATH.QLT MATH.toml notes.doc tests" quorlin build MATH.toml -o ""
+expect "BANK.gift BANK.txt CLASS.QLD MATH.QLT MATH.toml notes.doc tests" quorlin build MATH.toml -o ""
 
 # Every command that quorlin offers is completed.
 for command in $("$quorlin" --help | sed -n '/^Subcommands:/,/^$/p' | awk 'NR > 1 && NF { print $1 }'); do

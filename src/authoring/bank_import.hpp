@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "authoring/diagnostics.hpp"
+
+namespace ql {
+
+// What the imports of question banks (Aiken, GIFT) share: the check of the bank's characters,
+// the wrapping of long lines and the test source they write.
+
+// The bank's text ready for an import: UTF-8 without a byte order mark, every character one
+// that code page 437 holds, tabs made blanks. A byte sequence that is no UTF-8 (a Latin-1 or
+// Windows export) and a character the player cannot show are errors at their line and column;
+// with `ascii` the usual typographic characters of word processors (curly quotes, dashes,
+// ellipsis, no-break space) are replaced by their plain forms first, and each kind replaced is
+// reported as a warning where it first occurs. Nothing when there were errors.
+std::optional<std::string> CheckBankText(std::string_view bank, bool ascii, Diagnostics& findings);
+
+// Blanks (and the CR of a CR LF line) at both ends.
+std::string_view TrimBlanks(std::string_view s);
+
+// Appends a line broken at blanks into pieces that fit the player's screen; continuation lines
+// are indented by `indent` so that a wrapped choice still reads as one. A word longer than a
+// line is cut.
+void AppendWrapped(std::vector<std::string>& out, std::string_view line, std::size_t indent);
+
+// How far continuation lines of a choice ("A. ...") are indented.
+inline constexpr std::size_t kChoiceIndent = 3;
+
+// A test holds at most this many questions.
+inline constexpr std::size_t kMaxImportedQuestions = 250;
+
+// One imported question: its text with the choices written in, as the screen shows it.
+struct ImportedQuestion {
+  std::vector<std::string> text;
+  int choices = 0;
+  char answer = 'A';
+  std::vector<std::string> explanation;
+};
+
+// The test source of the imported questions. It names the command that made it, and the test
+// labels its answers, shows the correct answer and the results, and saves the results.
+std::string ImportedSource(std::string_view command, std::string_view title,
+                           const std::vector<ImportedQuestion>& questions);
+
+}  // namespace ql
