@@ -3,63 +3,13 @@
 #include <optional>
 #include <vector>
 
-#include "authoring/cp437_text.hpp"
+#include "authoring/bank_import.hpp"
 #include "authoring/toml_text.hpp"
 
 namespace ql {
 namespace {
 
 constexpr int kMaxChoices = 6;
-constexpr std::size_t kMaxQuestions = 250;
-constexpr std::size_t kWrapWidth = 78;  // leaves the last screen column free
-constexpr std::size_t kHangingIndent = 3;
-
-// Blanks at both ends; the CR of a CR LF line counts as one, also after other blanks.
-std::string_view Trim(std::string_view s) {
-  const auto first = s.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) {
-    return {};
-  }
-  const auto last = s.find_last_not_of(" \t\r");
-  return s.substr(first, last - first + 1);
-}
-
-// Byte offset just past the first `chars` characters.
-std::size_t ByteOffset(std::string_view utf8, std::size_t chars) {
-  std::size_t i = 0;
-  while (chars-- > 0 && i < utf8.size()) {
-    i += DecodeUtf8(utf8, i).size;
-  }
-  return i;
-}
-
-// Whether the line holds more than `chars` characters; looks at no more of it than that, so
-// that wrapping a long line costs its length, not its length times its pieces.
-bool LongerThan(std::string_view utf8, std::size_t chars) {
-  return ByteOffset(utf8, chars) < utf8.size();
-}
-
-// Breaks a line at blanks into pieces of at most kWrapWidth characters; continuation lines
-// are indented so that a wrapped choice still reads as one. A word longer than a line is cut.
-void AppendWrapped(std::vector<std::string>& out, std::string_view line, std::size_t indent) {
-  std::string prefix;
-  while (LongerThan(line, kWrapWidth - prefix.size())) {
-    const std::size_t room = kWrapWidth - prefix.size();
-    const std::size_t limit = ByteOffset(line, room + 1);
-    std::size_t cut = line.substr(0, limit).rfind(' ');
-    std::size_t resume = cut + 1;
-    if (cut == std::string_view::npos || cut == 0) {
-      cut = ByteOffset(line, room);
-      resume = cut;
-    }
-    out.push_back(prefix + std::string(Trim(line.substr(0, cut))));
-    line = Trim(line.substr(resume));
-    prefix.assign(indent, ' ');
-  }
-  if (!line.empty() || prefix.empty()) {
-    out.push_back(prefix + std::string(line));
-  }
-}
 
 // "B. Paris" or "B) Paris": the choice letter, when the line is a choice line.
 std::optional<char> ChoiceLetter(std::string_view line) {
@@ -87,7 +37,7 @@ class AikenReader {
   explicit AikenReader(Diagnostics& findings) : findings_(findings) {}
 
   void Line(std::uint32_t number, std::string_view raw) {
-    const std::string_view line = Trim(raw);
+    const std::string_view line = TrimBlanks(raw);
     if (line.empty()) {
       // Blank lines separate questions; before the choices they are only spacing.
       if (question_ && question_->choices > 0) {
@@ -127,11 +77,7 @@ class AikenReader {
     if (count_ == 0 && !findings_.HasErrors()) {
       findings_.Error({}, "the bank holds no questions (each ends in an ANSWER line)");
     }
-    std::string out = "# Made by quorlin import-aiken. Check the options, then: quorlin build\n";
-    out += "title = " + TomlQuote(title) + "\n\n";
-    out += "[options]\nletter_labels = true\nshow_correct_answer = true\nshow_results = true\n";
-    out += body_;
-    return out;
+    return ImportedSource("import-aiken", title, questions_);
   }
 
  private:
@@ -147,7 +93,7 @@ class AikenReader {
       return;
     }
     ++question_->choices;
-    AppendWrapped(question_->text, line, kHangingIndent);
+    AppendWrapped(question_->text, line, kChoiceIndent);
   }
 
   void Answer(std::uint32_t number, std::string_view raw, std::string_view line) {
@@ -157,7 +103,7 @@ class AikenReader {
     }
     PendingQuestion q = std::move(*question_);
     question_.reset();
-    const std::string_view value = Trim(line.substr(7));
+    const std::string_view value = TrimBlanks(line.substr(7));
     const std::size_t skip = line.substr(7).find_first_not_of(" \t");
     const auto column = static_cast<std::uint32_t>(raw.find("ANSWER:") + 8 +
                                                    (skip == std::string_view::npos ? 0 : skip));
@@ -172,20 +118,18 @@ class AikenReader {
                                             : "ANSWER must be one of the letters A to " + last);
       return;
     }
-    if (++count_ > kMaxQuestions) {
-      if (count_ == kMaxQuestions + 1) {
+    if (++count_ > kMaxImportedQuestions) {
+      if (count_ == kMaxImportedQuestions + 1) {
         findings_.Error({q.line, 1}, "a test holds at most 250 questions; split the bank here");
       }
       return;
     }
-    body_ += "\n[[questions]]\ntext = " + TomlText(q.text) + "\n";
-    body_ += "choices = " + std::to_string(q.choices) + "\n";
-    body_ += "answer = \"" + std::string(1, value[0]) + "\"\n";
+    questions_.push_back({std::move(q.text), q.choices, value[0], {}});
   }
 
   Diagnostics& findings_;
   std::optional<PendingQuestion> question_;
-  std::string body_;
+  std::vector<ImportedQuestion> questions_;
   std::size_t count_ = 0;
 };
 

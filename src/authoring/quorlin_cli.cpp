@@ -79,24 +79,28 @@ int RunCommandLine(int argc, char** argv) {
       app.add_subcommand("import-aiken", "Turn an Aiken question bank into a test source.");
   aiken->add_option("BANK", input, "the question bank, in the Aiken format (BANK.txt)")->required();
   aiken->add_option("-o,--output", output, "the source to write (default: print it)");
+  bool ascii = false;
+  aiken->add_flag("--ascii", ascii,
+                  "replace curly quotes, dashes, ellipses and no-break spaces by plain ones");
   aiken->footer(
       "The Aiken format, as learning platforms export it:\n"
       "  What is the capital of France?\n"
       "  A. Berlin\n"
       "  B. Paris\n"
       "  ANSWER: B\n"
-      "(a blank line between questions; choices A. to F. or A) to F)).\n\n"
+      "(a blank line between questions; choices A. to F. or A) to F)).\n"
+      "The bank must be UTF-8 in characters the DOS screen shows; a Latin-1 file or a curly\n"
+      "quote is reported as BANK:LINE:COLUMN, and --ascii makes typographic characters plain.\n\n"
       "Examples:\n"
       "  quorlin import-aiken BANK.txt -o GEOGRAPHY.toml\n"
-      "  quorlin import-aiken BANK.txt > GEOGRAPHY.toml");
+      "  quorlin import-aiken BANK.txt --ascii > GEOGRAPHY.toml");
   aiken->callback([&] {
-    status =
-        ImportAikenCommand(input, output.empty() ? std::nullopt : std::optional(output), streams);
+    status = ImportAikenCommand(input, output.empty() ? std::nullopt : std::optional(output), ascii,
+                                streams);
   });
 
   CLI::App* gift = app.add_subcommand(
       "import-gift", "Turn the multiple-choice questions of a GIFT bank into a test source.");
-  bool ascii = false;
   gift->add_option("BANK", input, "the question bank, in the GIFT format (BANK.gift or .txt)")
       ->required();
   gift->add_option("-o,--output", output, "the source to write (default: print it)");

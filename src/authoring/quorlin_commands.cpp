@@ -106,11 +106,22 @@ std::optional<TestImage> ReadTestFile(std::string_view bytes, Diagnostics& findi
   }
 }
 
-// Reports what an import found, then prints or writes the source it made, unless an error
-// makes it worthless.
-int FinishImport(const fs::path& bank, const std::optional<fs::path>& output,
-                 const Diagnostics& findings, const std::string& source,
-                 const CommandStreams& streams) {
+using BankImporter = std::string (*)(std::string_view bank, std::string_view title,
+                                     Diagnostics& findings);
+
+// Reads a bank, checks its characters, imports it and prints or writes the source it made,
+// unless an error makes that worthless. The findings come out in the order of the bank.
+int ImportBank(BankImporter import, const fs::path& bank, const std::optional<fs::path>& output,
+               bool ascii, const CommandStreams& streams) {
+  const auto bytes = ReadWholeFile(bank, streams);
+  if (!bytes) {
+    return 1;
+  }
+  Diagnostics findings;
+  std::string source;
+  if (const std::optional<std::string> text = CheckBankText(*bytes, ascii, findings)) {
+    source = import(*text, bank.stem().string(), findings);
+  }
   streams.err << findings.Format(bank.string());
   if (findings.HasErrors()) {
     streams.err << "quorlin: " << bank.string() << " not imported; nothing written\n";
@@ -180,29 +191,14 @@ int DumpCommand(const fs::path& testFile, const CommandStreams& streams) {
   return 0;
 }
 
-int ImportAikenCommand(const fs::path& bank, const std::optional<fs::path>& output,
+int ImportAikenCommand(const fs::path& bank, const std::optional<fs::path>& output, bool ascii,
                        const CommandStreams& streams) {
-  const auto text = ReadWholeFile(bank, streams);
-  if (!text) {
-    return 1;
-  }
-  Diagnostics findings;
-  const std::string source = ImportAiken(*text, bank.stem().string(), findings);
-  return FinishImport(bank, output, findings, source, streams);
+  return ImportBank(ImportAiken, bank, output, ascii, streams);
 }
 
 int ImportGiftCommand(const fs::path& bank, const std::optional<fs::path>& output, bool ascii,
                       const CommandStreams& streams) {
-  const auto bytes = ReadWholeFile(bank, streams);
-  if (!bytes) {
-    return 1;
-  }
-  Diagnostics findings;
-  std::string source;
-  if (const std::optional<std::string> text = CheckBankText(*bytes, ascii, findings)) {
-    source = ImportGift(*text, bank.stem().string(), findings);
-  }
-  return FinishImport(bank, output, findings, source, streams);
+  return ImportBank(ImportGift, bank, output, ascii, streams);
 }
 
 }  // namespace ql

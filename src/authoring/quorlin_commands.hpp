@@ -24,13 +24,12 @@ int CheckCommand(const std::filesystem::path& file, const CommandStreams& stream
 // Prints the source of a test file.
 int DumpCommand(const std::filesystem::path& testFile, const CommandStreams& streams);
 
-// Turns an Aiken question bank into a source, printed or written to output.
+// The imports of question banks, in the Aiken and GIFT formats: a source printed or written to
+// output. The bank must be UTF-8 that code page 437 holds; with `ascii` the typographic
+// characters of word processors are made plain first.
 int ImportAikenCommand(const std::filesystem::path& bank,
-                       const std::optional<std::filesystem::path>& output,
+                       const std::optional<std::filesystem::path>& output, bool ascii,
                        const CommandStreams& streams);
-
-// Turns the multiple-choice questions of a GIFT question bank into a source, printed or written
-// to output. With `ascii` the typographic characters of word processors are made plain first.
 int ImportGiftCommand(const std::filesystem::path& bank,
                       const std::optional<std::filesystem::path>& output, bool ascii,
                       const CommandStreams& streams);

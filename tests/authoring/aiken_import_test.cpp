@@ -42,6 +42,8 @@ TEST(AikenImport, GivesASourceThatReadsBackAsTheQuestions) {
   EXPECT_THAT(test.image.questions[1].text.front(), "Which of these is a \"prime\" number?");
   EXPECT_EQ(test.image.questions[1].correctAnswer, 3);
   EXPECT_TRUE(test.image.HasOption(TestOption::LetterLabels));
+  // The class's results are kept unless the teacher says otherwise.
+  EXPECT_TRUE(test.image.HasOption(TestOption::SaveResults));
 }
 
 TEST(AikenImport, WrapsLinesTooLongForTheScreen) {

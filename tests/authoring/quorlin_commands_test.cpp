@@ -251,13 +251,42 @@ TEST_F(QuorlinCommands, CheckAndDumpOfADamagedTestFile) {
 TEST_F(QuorlinCommands, ImportAikenWritesASourceThatBuilds) {
   const fs::path bank = Write(
       "BANK.txt", "Q one?\nA. yes\nB. no\nANSWER: A\n\nQ two?\nA) x\nB) y\nC) z\nANSWER: C\n");
-  ASSERT_EQ(ImportAikenCommand(bank, dir_ / "BANK.toml", {out_, err_}), 0) << err_.str();
+  ASSERT_EQ(ImportAikenCommand(bank, dir_ / "BANK.toml", false, {out_, err_}), 0) << err_.str();
   EXPECT_EQ(BuildCommand(dir_ / "BANK.toml", std::nullopt, {out_, err_}), 0) << err_.str();
   EXPECT_TRUE(fs::exists(dir_ / "BANK.QLT"));
 
   const fs::path bad = Write("BAD.txt", "Q?\nA. x\nANSWER: B\n");
-  EXPECT_EQ(ImportAikenCommand(bad, dir_ / "BAD.toml", {out_, err_}), 1);
+  EXPECT_EQ(ImportAikenCommand(bad, dir_ / "BAD.toml", false, {out_, err_}), 1);
   EXPECT_FALSE(fs::exists(dir_ / "BAD.toml"));
+}
+
+TEST_F(QuorlinCommands, ImportAikenTakesTheFormatsDocumentedExampleAndSavesItsResults) {
+  const fs::path bank = fs::path(QL_AUTHORING_DATA_DIR) / "moodle_docs_aiken.txt";
+  ASSERT_EQ(ImportAikenCommand(bank, std::nullopt, false, {out_, err_}), 0) << err_.str();
+  EXPECT_EQ(err_.str(), "");
+  Diagnostics findings;
+  const std::optional<TestImage> test =
+      CheckTestSource(out_.str(), "moodle_docs_aiken.toml", {}, findings);
+  ASSERT_TRUE(test) << findings.Format("moodle_docs_aiken.toml");
+  ASSERT_EQ(test->questions.size(), 2u);
+  EXPECT_EQ(test->questions[0].correctAnswer, 4);
+  EXPECT_EQ(test->questions[1].choiceCount, 6);
+  EXPECT_EQ(test->questions[1].correctAnswer, 1);
+  EXPECT_TRUE(test->HasOption(TestOption::SaveResults));
+}
+
+TEST_F(QuorlinCommands, ImportAikenReportsALatin1BankAndMakesTypographyPlain) {
+  const fs::path bank = Write("LATIN1.txt", "Caf\xE9?\nA. oui\nB. non\nANSWER: A\n");
+  EXPECT_EQ(ImportAikenCommand(bank, dir_ / "LATIN1.toml", true, {out_, err_}), 1);
+  EXPECT_THAT(err_.str(), HasSubstr("LATIN1.txt:1:4: error: byte 0xE9 is not UTF-8"));
+  EXPECT_FALSE(fs::exists(dir_ / "LATIN1.toml"));
+
+  const fs::path word = Write("WORD.txt", "It\u2019s\u2026?\nA. yes \u2013 no\nANSWER: A\n");
+  err_.str("");
+  ASSERT_EQ(ImportAikenCommand(word, dir_ / "WORD.toml", true, {out_, err_}), 0) << err_.str();
+  EXPECT_THAT(err_.str(), HasSubstr("WORD.txt:1:3: warning: replaced '\u2019' (U+2019) with '''"));
+  EXPECT_THAT(ReadFile(dir_ / "WORD.toml"), HasSubstr("It's...?\nA. yes - no\n"));
+  EXPECT_EQ(BuildCommand(dir_ / "WORD.toml", std::nullopt, {out_, err_}), 0) << err_.str();
 }
 
 TEST_F(QuorlinCommands, ImportGiftWritesASourceThatBuilds) {
