@@ -6,6 +6,7 @@
 
 #include "core/run_context.hpp"
 #include "platform/host_directory.hpp"
+#include "platform/host_names.hpp"
 #include "platform/process_launcher.hpp"
 #include "platform/swap_executor.hpp"
 
@@ -24,10 +25,12 @@ Interpreter CommandInterpreter() {
   return {"/bin/sh", "-c"};
 }
 
-// The command line goes to the interpreter exactly as written, as one argument.
+// The command line goes to the interpreter exactly as written, as one argument, in the host's
+// bytes: the names in it are the files' names on disk.
 int RunThrough(const std::string& command, auto&& run) {
   const Interpreter interpreter = CommandInterpreter();
-  return run(interpreter.program, std::vector<std::string>{interpreter.commandSwitch, command});
+  return run(interpreter.program,
+             std::vector<std::string>{interpreter.commandSwitch, Cp437NameToHost(command)});
 }
 
 // The terminal goes to the child in its normal state, with the player's last frame shown, and

@@ -72,6 +72,16 @@ TEST(RunProgram, ShellGetsTheLineExactlyAsWritten) {
   EXPECT_EQ(rig.launcher.starts[0].arguments, (std::vector<std::string>{"-c", line}));
 }
 
+TEST(RunProgram, NamesInTheLineReachTheShellInTheLocalesBytes) {
+  const ScopedEnv comspec("COMSPEC", std::nullopt);
+  const ScopedEnv locale("LC_ALL", "C.UTF-8");
+  LauncherRig rig;
+  RunProgram(rig.ctx, "cat caf\x82.txt");
+  ASSERT_EQ(rig.launcher.starts.size(), 1u);
+  EXPECT_EQ(rig.launcher.starts[0].arguments,
+            (std::vector<std::string>{"-c", "cat caf\u00E9.txt"}));
+}
+
 TEST(RunProgram, ComspecGetsSlashCAndTheAdjustedLine) {
   const ScopedEnv comspec("COMSPEC", "/usr/local/bin/command.com");
   LauncherRig rig;
