@@ -16,9 +16,9 @@ namespace ql {
 namespace {
 
 // The program and its arguments of a Z or U operand: the plain form is used as written, the
-// comma form becomes "program arguments". The player's directory goes in front when asked.
-std::string ProgramCommand(std::string_view operand, std::string_view directory) {
-  std::string command(directory);
+// comma form becomes "program arguments".
+std::string ProgramCommand(std::string_view operand) {
+  std::string command;
   const std::size_t comma = operand.find(',');
   if (comma == std::string_view::npos) {
     command += operand;
@@ -66,13 +66,14 @@ void RunCommandLine(RunContext& ctx, std::string_view line) {
   switch (line[1]) {
     case 'Z': {
       const bool commaForm = operand.find(',') != std::string_view::npos;
-      RunProgramSwapped(ctx, ProgramCommand(operand, commaForm ? "" : ctx.programDirectory));
+      // The player's directory goes in front of the plain form.
+      RunProgramSwapped(ctx, ProgramCommand(operand), commaForm ? "" : ctx.programDirectory);
       tk.FlushKeyboard();
       tk.CursorOff();
       break;
     }
     case 'U':
-      RunProgram(ctx, ProgramCommand(operand, ctx.programDirectory));
+      RunProgram(ctx, ProgramCommand(operand), ctx.programDirectory);
       tk.FlushKeyboard();
       tk.CursorOff();
       break;

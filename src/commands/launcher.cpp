@@ -27,10 +27,11 @@ Interpreter CommandInterpreter() {
 
 // The command line goes to the interpreter exactly as written, as one argument, in the host's
 // bytes: the names in it are the files' names on disk.
-int RunThrough(const std::string& command, auto&& run) {
+int RunThrough(std::string_view hostDirectory, const std::string& command, auto&& run) {
   const Interpreter interpreter = CommandInterpreter();
   return run(interpreter.program,
-             std::vector<std::string>{interpreter.commandSwitch, Cp437NameToHost(command)});
+             std::vector<std::string>{interpreter.commandSwitch,
+                                      std::string(hostDirectory) + Cp437NameToHost(command)});
 }
 
 // The terminal goes to the child in its normal state, with the player's last frame shown, and
@@ -107,7 +108,7 @@ void AdjustCompanionCommand(std::string& command) {
   }
 }
 
-void RunProgram(RunContext& ctx, std::string_view command) {
+void RunProgram(RunContext& ctx, std::string_view command, std::string_view hostDirectory) {
   if (ctx.restricted || ctx.launcher == nullptr)
     return;
   std::string adjusted(command);
@@ -115,15 +116,16 @@ void RunProgram(RunContext& ctx, std::string_view command) {
   const DirectoryKeeper directory;
   {
     const HandOver handOver(ctx.toolkit);
-    RunThrough(adjusted, [&](const std::string& program, const std::vector<std::string>& args) {
-      return ctx.launcher->Run(program, args);
-    });
+    RunThrough(hostDirectory, adjusted,
+               [&](const std::string& program, const std::vector<std::string>& args) {
+                 return ctx.launcher->Run(program, args);
+               });
   }
   directory.Restore();
   ctx.toolkit.CursorOff();
 }
 
-void RunProgramSwapped(RunContext& ctx, std::string_view command) {
+void RunProgramSwapped(RunContext& ctx, std::string_view command, std::string_view hostDirectory) {
   if (ctx.restricted || ctx.launcher == nullptr)
     return;
   std::string adjusted(command);
@@ -134,13 +136,14 @@ void RunProgramSwapped(RunContext& ctx, std::string_view command) {
   if (!swapFile)
     return;  // all nine names taken: nothing is run
   if (ctx.executor == nullptr || !ctx.executor->SwapPrepare(*swapFile)) {
-    RunProgram(ctx, command);  // it makes the companion adjustment itself
+    RunProgram(ctx, command, hostDirectory);  // it makes the companion adjustment itself
   } else {
     const Reservation reservation(*ctx.executor);
     const HandOver handOver(ctx.toolkit);
-    RunThrough(adjusted, [&](const std::string& program, const std::vector<std::string>& args) {
-      return ctx.executor->SwapRun(program, args);
-    });
+    RunThrough(hostDirectory, adjusted,
+               [&](const std::string& program, const std::vector<std::string>& args) {
+                 return ctx.executor->SwapRun(program, args);
+               });
   }
   ctx.toolkit.SetTextColours(textAttr & 0x0F, textAttr >> 4);
   directory.Restore();

@@ -72,14 +72,19 @@ TEST(RunProgram, ShellGetsTheLineExactlyAsWritten) {
   EXPECT_EQ(rig.launcher.starts[0].arguments, (std::vector<std::string>{"-c", line}));
 }
 
+// The line is code page 437 and reaches the shell in the locale's bytes; the player's own
+// directory in front of it is the host's already and is not converted again.
 TEST(RunProgram, NamesInTheLineReachTheShellInTheLocalesBytes) {
   const ScopedEnv comspec("COMSPEC", std::nullopt);
   const ScopedEnv locale("LC_ALL", "C.UTF-8");
   LauncherRig rig;
   RunProgram(rig.ctx, "cat caf\x82.txt");
-  ASSERT_EQ(rig.launcher.starts.size(), 1u);
+  RunProgram(rig.ctx, "ZQNOTES caf\x82.txt", "/opt/zo\u00EB/");
+  ASSERT_EQ(rig.launcher.starts.size(), 2u);
   EXPECT_EQ(rig.launcher.starts[0].arguments,
             (std::vector<std::string>{"-c", "cat caf\u00E9.txt"}));
+  EXPECT_EQ(rig.launcher.starts[1].arguments,
+            (std::vector<std::string>{"-c", "/opt/zo\u00EB/ZQNOTES /ZQ  caf\u00E9.txt"}));
 }
 
 TEST(RunProgram, ComspecGetsSlashCAndTheAdjustedLine) {
