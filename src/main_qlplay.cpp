@@ -14,8 +14,8 @@
 #include "errors/run_time_error.hpp"
 #include "input/prompts.hpp"
 #include "platform/printer.hpp"
+#include "platform/process_platform.hpp"
 #include "platform/self_verification.hpp"
-#include "platform/system_launcher.hpp"
 #include "platform/terminal_platform.hpp"
 
 namespace {
@@ -41,13 +41,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   ql::Toolkit toolkit(*platform->display, platform->clock, platform->speaker);
+  // Children, and the arena of the run-time stores that swapped runs write out meanwhile.
+  ql::ProcessPlatform processes;
   ql::RunContext ctx(toolkit);
+  ctx.launcher = &processes.launcher;
+  ctx.executor = &processes.executor;
+  ctx.test.storeMemory = &processes.arena;
   // The report goes to QLPLAY_PRINTER (a CUPS destination or a file), else the default
   // CUPS destination.
   const std::unique_ptr<ql::Printer> printer = ql::SystemPrinter();
   ctx.printer = printer.get();
-  ql::SystemLauncher launcher;
-  ctx.launcher = &launcher;
   ctx.programDirectory = ql::ProgramDirectory();
   ctx.restricted = line.options->restricted;
   const std::string_view argument = line.options->testName;

@@ -21,12 +21,14 @@ void SeekTo(FileReader& file, std::int32_t position) {
 }
 
 template <class T>
-std::unique_ptr<T> AllocateStore() {
+StorePtr<T> AllocateStore(std::pmr::memory_resource* memory) {
+  void* room = nullptr;
   try {
-    return std::make_unique<T>();
+    room = memory->allocate(sizeof(T), alignof(T));
   } catch (const std::bad_alloc&) {
     throw RunTimeError(kHeapOverflow);
   }
+  return StorePtr<T>(new (room) T{}, StoreDeleter<T>{memory});
 }
 
 // The whole number in the first `width` columns of a line, trailing blanks dropped.
@@ -52,7 +54,7 @@ void ReadRecords(FileReader& file, std::int32_t position, int count, const Decod
 
 void ReadHelpTopics(LoadedTest& test) {
   TestStores& stores = *test.stores;
-  stores.helpTopics = AllocateStore<std::array<HelpTopicRecord, kMaxHelpTopics>>();
+  stores.helpTopics = AllocateStore<std::array<HelpTopicRecord, kMaxHelpTopics>>(test.storeMemory);
   test.HelpTopicCount = std::min<int>(test.header.helpCount, kMaxHelpTopics);
   ReadRecords<kHelpTopicRecordSize>(*test.file, test.header.helpPos, test.HelpTopicCount,
                                     DecodeHelpTopicRecord, *stores.helpTopics);
@@ -166,7 +168,9 @@ void LoadTest(RunContext& ctx, HostName name) {
 
   LoadedTest& test = ctx.test;
   CloseTest(test);
+  std::pmr::memory_resource* const memory = test.storeMemory;  // the player's, kept
   test = LoadedTest{};
+  test.storeMemory = memory;
   test.file.emplace(OpenTestFile(name));
   HeaderBytes headerBytes;
   test.file->Seek(0);
@@ -174,7 +178,7 @@ void LoadTest(RunContext& ctx, HostName name) {
   test.header = DecodeTestHeader(headerBytes);
   const std::uint16_t options = test.header.options;
 
-  test.stores = AllocateStore<TestStores>();
+  test.stores = AllocateStore<TestStores>(test.storeMemory);
   ctx.order.Clear();
 
   SetDefaultTexts(test.texts);

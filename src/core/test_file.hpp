@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <span>
 #include <string>
@@ -46,6 +47,18 @@ struct RunFlags {
   char labelBase = kDigitLabelBase;  // code before the first answer label
 };
 
+// A store of the run, given back to the memory it came from.
+template <class T>
+struct StoreDeleter {
+  std::pmr::memory_resource* memory = nullptr;
+  void operator()(T* store) const {
+    store->~T();
+    memory->deallocate(store, sizeof(T), alignof(T));
+  }
+};
+template <class T>
+using StorePtr = std::unique_ptr<T, StoreDeleter<T>>;
+
 // The stores of a run, allocated zero-filled by LoadTest and released by CloseTest. The order
 // list, the fifth store, is the run context's `order`, cleared by LoadTest.
 struct TestStores {
@@ -53,7 +66,7 @@ struct TestStores {
   TextLinesBuffer textLines{};
   std::array<QuestionRecord, kMaxQuestions> questions{};
   // Only with HelpTopics.
-  std::unique_ptr<std::array<HelpTopicRecord, kMaxHelpTopics>> helpTopics;
+  StorePtr<std::array<HelpTopicRecord, kMaxHelpTopics>> helpTopics;
 };
 
 // The test of a run: the open file, its header and everything the loader derived from it.
@@ -62,7 +75,10 @@ struct TestStores {
 struct LoadedTest {
   std::optional<FileReader> file;
   TestHeader header;
-  std::unique_ptr<TestStores> stores;
+  StorePtr<TestStores> stores;
+  // Where the stores are allocated: the player's arena, which a swapped run writes out and
+  // gives back while its child runs; the ordinary heap unless one is set.
+  std::pmr::memory_resource* storeMemory = std::pmr::new_delete_resource();
 
   // The lines of the block read last: TextLine(k) for k from 1 to LineCount.
   std::uint16_t LineCount = 0;

@@ -192,6 +192,17 @@ void RemoveSignalCleanup(int handle) {
     cleanups[handle].cleanup.store(nullptr);
 }
 
+void RestoreTerminalAtOnce() {
+  if (!guard.installed)
+    return;
+  // Also while the screen is handed to a child: the child may have left it in any state.
+  WriteAll(guard.fd, guard.leave, guard.leaveLength);
+  tcsetattr(guard.fd, TCSADRAIN, &guard.saved);
+  if (guard.active)
+    ReleaseStderr();
+  guard.active = 0;
+}
+
 TerminalGuard::TerminalGuard(int fd) {
   if (guard.installed)
     throw std::logic_error("one terminal guard at a time");

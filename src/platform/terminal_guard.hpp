@@ -15,6 +15,10 @@ void RemoveSignalCleanup(int handle);
 // A ready-made cleanup: removes the file at path (which must outlive the registration).
 int AddSignalFileRemoval(const char* path);
 
+// Brings the terminal back to the state found at start, now: for the ends that bypass every
+// destructor. Async-signal-safe; does nothing while no guard is installed.
+void RestoreTerminalAtOnce();
+
 // Keeps the terminal safe on every way out. While the program's screen is up (between Enter
 // and Leave), a terminating signal (TERM, HUP, QUIT) or a crash (SEGV, ABRT, BUS, FPE, ILL)
 // restores the terminal as found at start, runs the signal cleanups and ends the process with

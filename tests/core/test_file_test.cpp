@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory_resource>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -406,6 +408,58 @@ TEST_F(LoadTestTest, HostileLengthBytesStayInsideTheirFields) {
   Load();
   EXPECT_EQ(ctx.test.header.title.size(), kTitleLength);
   EXPECT_EQ(ctx.test.header.endCommand.size(), kEndCommandLength);
+}
+
+}  // namespace
+}  // namespace ql
+
+namespace ql {
+namespace {
+
+// Memory that counts what it holds and can be made to refuse.
+class CountingMemory final : public std::pmr::memory_resource {
+ public:
+  std::size_t blocks = 0;
+  std::size_t bytes = 0;
+  bool refuse = false;
+
+ private:
+  void* do_allocate(std::size_t n, std::size_t alignment) override {
+    if (refuse)
+      throw std::bad_alloc();
+    ++blocks;
+    bytes += n;
+    return std::pmr::new_delete_resource()->allocate(n, alignment);
+  }
+  void do_deallocate(void* p, std::size_t n, std::size_t alignment) override {
+    --blocks;
+    bytes -= n;
+    std::pmr::new_delete_resource()->deallocate(p, n, alignment);
+  }
+  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
+    return this == &other;
+  }
+};
+
+TEST_F(LoadTestTest, StoresComeFromTheRunsMemoryAndGoBackAtClose) {
+  Write(RichImage());
+  CountingMemory memory;
+  ctx.test.storeMemory = &memory;
+  Load();
+  EXPECT_EQ(memory.blocks, 2u);  // the stores and, with help topics, their table
+  EXPECT_GE(memory.bytes, sizeof(TestStores) + kMaxHelpTopics * sizeof(HelpTopicRecord));
+  EXPECT_EQ(ctx.test.HelpTopic(1).title, "Keys");
+  CloseTest(ctx.test);
+  EXPECT_EQ(memory.blocks, 0u);
+  EXPECT_EQ(memory.bytes, 0u);
+}
+
+TEST_F(LoadTestTest, NoRoomForTheStoresIsHeapOverflow) {
+  Write(RichImage());
+  CountingMemory memory;
+  memory.refuse = true;
+  ctx.test.storeMemory = &memory;
+  EXPECT_EQ(LoadError(), 203);
 }
 
 }  // namespace

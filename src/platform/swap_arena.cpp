@@ -1,0 +1,80 @@
+#include "platform/swap_arena.hpp"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <new>
+
+namespace ql {
+namespace {
+
+std::size_t RoundUp(std::size_t n, std::size_t to) {
+  return (n + to - 1) / to * to;
+}
+
+// Reserves address space only: pages cost memory once they are first written.
+void* MapRegion(void* at, std::size_t bytes) {
+  int flags = MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE;
+  if (at != nullptr)
+    flags |= MAP_FIXED_NOREPLACE;
+  return mmap(at, bytes, PROT_READ | PROT_WRITE, flags, -1, 0);
+}
+
+}  // namespace
+
+SwapArena::SwapArena(std::size_t capacity)
+    : capacity_(
+          RoundUp(capacity == 0 ? 1 : capacity, static_cast<std::size_t>(sysconf(_SC_PAGESIZE)))) {
+  void* region = MapRegion(nullptr, capacity_);
+  if (region == MAP_FAILED)
+    throw std::bad_alloc();
+  base_ = static_cast<std::byte*>(region);
+  mapped_ = true;
+}
+
+SwapArena::~SwapArena() {
+  if (mapped_)
+    munmap(base_, capacity_);
+}
+
+bool SwapArena::Unmap() {
+  if (!mapped_ || munmap(base_, capacity_) != 0)
+    return false;
+  mapped_ = false;
+  return true;
+}
+
+bool SwapArena::Remap() {
+  if (mapped_)
+    return true;
+  void* region = MapRegion(base_, capacity_);
+  if (region == MAP_FAILED)
+    return false;
+  if (region != base_) {
+    // A kernel that does not know the flag takes the address as a hint only.
+    munmap(region, capacity_);
+    return false;
+  }
+  mapped_ = true;
+  return true;
+}
+
+void* SwapArena::do_allocate(std::size_t bytes, std::size_t alignment) {
+  const std::size_t start = RoundUp(top_, alignment);
+  if (!mapped_ || start > capacity_ || bytes > capacity_ - start)
+    throw std::bad_alloc();
+  top_ = start + bytes;
+  ++live_;
+  return base_ + start;
+}
+
+void SwapArena::do_deallocate(void* p, std::size_t bytes, std::size_t) {
+  if (live_ == 0)
+    return;
+  if (static_cast<std::byte*>(p) + bytes == base_ + top_)
+    top_ = static_cast<std::size_t>(static_cast<std::byte*>(p) - base_);
+  if (--live_ == 0)
+    top_ = 0;
+}
+
+}  // namespace ql
