@@ -299,6 +299,9 @@ void TerminalDisplay::Resume() {
   if (!suspended_ || restored_)
     return;
   suspended_ = false;
+  // The cursor shown first: terminals keep its visibility with the cursor that entering the
+  // alternate screen saves, and leaving it at the end must not bring back a child's hidden one.
+  Send(encoder_.features().showCursor);
   // Entering again also brings back raw mode, whatever mode the child left the terminal in.
   guard_.Enter(enter_, leave_);
   Send(std::string(kAfterChild));

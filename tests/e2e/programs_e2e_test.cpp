@@ -1,0 +1,218 @@
+// Programs that a test runs, at a real terminal: the terminal handed to the child and taken
+// back, the swap file while a swapped program runs, and the ends that bring nothing back.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "authoring/test_writer.hpp"
+#include "platform/pty_terminal.hpp"
+#include "pty_input.hpp"
+#include "support/headless_rig.hpp"
+
+namespace ql {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ClickAt;
+using testing::TrueColour;
+
+constexpr int kStartMs = 30000;
+constexpr int kTimeoutMs = 10000;
+
+// One question whose explanation is a single command line.
+void WriteTest(const std::string& explanationCommand) {
+  TestImage image;
+  image.title = "Programs";
+  image.SetOption(TestOption::AllQuestions, true);
+  image.SetOption(TestOption::SequentialOrder, true);
+  image.SetOption(TestOption::LetterLabels, true);
+  image.textColours = {15, 1};
+  image.noteColours = {14, 5};
+  QuestionImage question;
+  question.text = {"Which is the capital of Norway?", "", "  A. Bergen", "  B. Oslo"};
+  question.choiceCount = 2;
+  question.correctAnswer = 2;
+  question.explanation = BlockLines{explanationCommand};
+  image.questions = {question};
+  std::ofstream("PROG.QLT", std::ios::binary) << WriteTestFile(image);
+}
+
+void WriteScript(const fs::path& path, const std::string& body) {
+  std::ofstream(path) << "#!/bin/sh\n" << body;
+  fs::permissions(path, fs::perms::owner_all);
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct Cell {
+  std::string text;
+  std::uint32_t fore, back;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+std::vector<Cell> Cells(const PtyTerminal& term) {
+  std::vector<Cell> cells;
+  for (int row = 1; row <= 25; ++row)
+    for (int col = 1; col <= 80; ++col) {
+      const PtyTerminal::ScreenCell c = term.CellAt(col, row);
+      cells.push_back({c.text, c.foreRgb, c.backRgb});
+    }
+  return cells;
+}
+
+// The player with a test and a temporary directory of its own for the swap file.
+struct ProgramRun {
+  explicit ProgramRun(const std::string& command) : swapDir(dir.path() / "swap") {
+    fs::create_directory(swapDir);
+    WriteTest(command);
+    PtyTerminal::Options options = TrueColour();
+    options.env.emplace_back("TMPDIR", swapDir.string());
+    term.emplace(std::vector<std::string>{QL_QLPLAY_PATH, "PROG"}, options);
+  }
+  // Answers the question and opens the explanation, which runs the command.
+  void OpenExplanation() {
+    ASSERT_TRUE(term->WaitForText(" Answer B ", kStartMs)) << term->ScreenText();
+    term->Send("b");
+    ASSERT_TRUE(term->WaitForText("Explanation", kTimeoutMs)) << term->ScreenText();
+    term->Pump(kTimeoutMs, 150);
+    ClickAt(*term, 53, 22);
+  }
+  fs::path SwapFile() const { return swapDir / "~zqtemp.001"; }
+  // The player's screen, its mouse reporting and raw input given up for the child.
+  bool HandedOver() const {
+    const std::string& out = term->Output();
+    return !term->AltScreen() && term->CursorVisible() &&
+           out.rfind("\x1b[?1000l") != std::string::npos &&
+           out.rfind("\x1b[?1000l") > out.rfind("\x1b[?1000h");
+  }
+
+  testing::TempDirectory dir;
+  fs::path swapDir;
+  std::optional<PtyTerminal> term;
+};
+
+// The U command's program is named from the player's directory.
+std::string FromPlayerDirectory(const fs::path& script) {
+  return fs::relative(script, fs::path(QL_QLPLAY_PATH).parent_path()).string();
+}
+
+TEST(ProgramsE2E, ExplanationRunsAProgramThatTalksAndTheQuestionScreenComesBack) {
+  testing::TempDirectory scripts("qlscripts");
+  const fs::path script = scripts.path() / "show.sh";
+  const fs::path answers = scripts.path() / "answers.txt";
+  WriteScript(script, "echo 'CHILD SAYS HELLO'\nread -r key\necho \"$key\" >> '" +
+                          answers.string() + "'\n");
+  ProgramRun run("#U" + FromPlayerDirectory(script));
+  run.OpenExplanation();
+  PtyTerminal& term = *run.term;
+  ASSERT_TRUE(term.WaitForText("CHILD SAYS HELLO", kTimeoutMs)) << term.ScreenText();
+  EXPECT_TRUE(run.HandedOver());
+  // A line read in the terminal's own mode: Enter ends it, the characters echo.
+  term.Send("k\r");
+  ASSERT_TRUE(term.WaitUntil([&] { return term.AltScreen(); }, kTimeoutMs));
+  ASSERT_TRUE(term.WaitForText("Which is the capital of Norway?", kTimeoutMs)) << term.ScreenText();
+  term.Pump(kTimeoutMs, 300);
+  const std::vector<Cell> back = Cells(term);
+  EXPECT_EQ(ReadAll(answers), "k\n");
+
+  // Once more from the button the first run left selected: the screen the program came back
+  // to is the one it left, cell for cell.
+  term.Send("\r");
+  ASSERT_TRUE(term.WaitUntil([&] { return !term.AltScreen(); }, kTimeoutMs));
+  ASSERT_TRUE(term.WaitForText("CHILD SAYS HELLO", kTimeoutMs)) << term.ScreenText();
+  term.Send("j\r");
+  ASSERT_TRUE(term.WaitUntil([&] { return term.AltScreen(); }, kTimeoutMs));
+  ASSERT_TRUE(term.WaitUntil([&] { return Cells(term) == back; }, kTimeoutMs)) << term.ScreenText();
+  EXPECT_EQ(ReadAll(answers), "k\nj\n");
+
+  term.Send("c");
+  EXPECT_EQ(term.WaitExit(kTimeoutMs), 0);
+  EXPECT_FALSE(term.AltScreen());
+}
+
+TEST(ProgramsE2E, ChildThatLeavesRawModeAndAnotherScreenGetsAFullRedraw) {
+  testing::TempDirectory scripts("qlscripts");
+  const fs::path script = scripts.path() / "rude.sh";
+  // Raw mode, no echo, the alternate screen cleared and a scroll region, the cursor hidden.
+  WriteScript(script, "stty raw -echo\nprintf '\\033[?1049h\\033[2J\\033[5;10r\\033[?25lJUNK'\n");
+  ProgramRun run("#U" + FromPlayerDirectory(script));
+  ASSERT_TRUE(run.term->WaitForText(" Answer B ", kStartMs)) << run.term->ScreenText();
+  run.term->Send("b");
+  ASSERT_TRUE(run.term->WaitForText("Explanation", kTimeoutMs));
+  run.term->Pump(kTimeoutMs, 300);
+  const std::vector<Cell> before = Cells(*run.term);
+  ClickAt(*run.term, 53, 22);
+  PtyTerminal& term = *run.term;
+  // The child's mess went out (it may be drawn over at once).
+  ASSERT_TRUE(
+      term.WaitUntil([&] { return term.Output().find("JUNK") != std::string::npos; }, kTimeoutMs));
+  ASSERT_TRUE(term.WaitForText("Which is the capital of Norway?", kTimeoutMs)) << term.ScreenText();
+  term.Pump(kTimeoutMs, 300);
+  // The question screen is whole again: the rows above the bar are as they were.
+  const std::vector<Cell> after = Cells(term);
+  EXPECT_TRUE(std::equal(before.begin(), before.begin() + 21 * 80, after.begin()))
+      << term.ScreenText();
+  EXPECT_EQ(term.ScreenText().find("JUNK"), std::string::npos);
+  // Keys are read one at a time again: a single "c" continues without Enter.
+  term.Send("c");
+  EXPECT_EQ(term.WaitExit(kTimeoutMs), 0);
+  EXPECT_FALSE(term.AltScreen());
+  EXPECT_TRUE(term.CursorVisible());
+}
+
+TEST(ProgramsE2E, SigtermWhileASwappedProgramRunsRestoresTheTerminalAndRemovesTheSwapFile) {
+  ProgramRun run("#Zsh,wait.sh");
+  WriteScript(run.dir.path() / "wait.sh", "echo 'CHILD WAITING'\nread -r x\n");
+  run.OpenExplanation();
+  PtyTerminal& term = *run.term;
+  ASSERT_TRUE(term.WaitForText("CHILD WAITING", kTimeoutMs)) << term.ScreenText();
+  EXPECT_TRUE(fs::exists(run.SwapFile()));
+  EXPECT_EQ(fs::status(run.SwapFile()).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_TRUE(run.HandedOver());
+  term.Signal(SIGTERM);
+  EXPECT_EQ(term.WaitExit(kTimeoutMs), 128 + SIGTERM);
+  EXPECT_FALSE(fs::exists(run.SwapFile()));
+  EXPECT_TRUE(fs::is_empty(run.swapDir));
+  EXPECT_FALSE(term.AltScreen());
+  EXPECT_TRUE(term.CursorVisible());
+}
+
+TEST(ProgramsE2E, SwappedProgramThatCutsTheSwapFileEndsWith254AndARestoredTerminal) {
+  ProgramRun run("#Zsh,cut.sh");
+  WriteScript(run.dir.path() / "cut.sh", ": > \"$TMPDIR/~zqtemp.001\"\necho CUT\n");
+  run.OpenExplanation();
+  PtyTerminal& term = *run.term;
+  EXPECT_EQ(term.WaitExit(kTimeoutMs), 254);
+  EXPECT_FALSE(fs::exists(run.SwapFile()));
+  EXPECT_FALSE(term.AltScreen());
+  EXPECT_TRUE(term.CursorVisible());
+  EXPECT_NE(term.Output().find("the swap file was damaged"), std::string::npos);
+}
+
+TEST(ProgramsE2E, SwappedProgramRunsAndThePlayerCarriesOn) {
+  ProgramRun run("#Zsh,ok.sh");
+  WriteScript(run.dir.path() / "ok.sh", "ls \"$TMPDIR\" > seen.txt\n");
+  run.OpenExplanation();
+  PtyTerminal& term = *run.term;
+  ASSERT_TRUE(term.WaitUntil([&] { return fs::exists(run.dir.path() / "seen.txt"); }, kTimeoutMs));
+  ASSERT_TRUE(term.WaitUntil([&] { return term.AltScreen(); }, kTimeoutMs));
+  ASSERT_TRUE(term.WaitForText("Which is the capital of Norway?", kTimeoutMs)) << term.ScreenText();
+  term.Send("c");
+  EXPECT_EQ(term.WaitExit(kTimeoutMs), 0);
+  EXPECT_EQ(ReadAll(run.dir.path() / "seen.txt"), "~zqtemp.001\n");
+  EXPECT_TRUE(fs::is_empty(run.swapDir));
+}
+
+}  // namespace
+}  // namespace ql
