@@ -3,6 +3,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <new>
 
 namespace ql {
@@ -10,6 +12,10 @@ namespace {
 
 std::size_t RoundUp(std::size_t n, std::size_t to) {
   return (n + to - 1) / to * to;
+}
+
+std::size_t PageSize() {
+  return static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
 // Reserves address space only: pages cost memory once they are first written.
@@ -20,12 +26,31 @@ void* MapRegion(void* at, std::size_t bytes) {
   return mmap(at, bytes, PROT_READ | PROT_WRITE, flags, -1, 0);
 }
 
+// The stores come back in huge pages: getting and clearing memory 2 MB at a time is several
+// times faster than page by page, and the swap is then about as fast as the file it uses.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// A region whose start is on a huge-page boundary: more is reserved and the ends cut off.
+void* MapAligned(std::size_t bytes) {
+  void* raw = MapRegion(nullptr, bytes + kHugePage);
+  if (raw == MAP_FAILED)
+    return MAP_FAILED;
+  const auto start = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+  if (aligned > start)
+    munmap(raw, aligned - start);
+  const std::uintptr_t end = aligned + bytes;
+  if (start + bytes + kHugePage > end)
+    munmap(reinterpret_cast<void*>(end), start + bytes + kHugePage - end);
+  return reinterpret_cast<void*>(aligned);
+}
+
 }  // namespace
 
 SwapArena::SwapArena(std::size_t capacity)
     : capacity_(
           RoundUp(capacity == 0 ? 1 : capacity, static_cast<std::size_t>(sysconf(_SC_PAGESIZE)))) {
-  void* region = MapRegion(nullptr, capacity_);
+  void* region = MapAligned(capacity_);
   if (region == MAP_FAILED)
     throw std::bad_alloc();
   base_ = static_cast<std::byte*>(region);
@@ -44,7 +69,7 @@ bool SwapArena::Unmap() {
   return true;
 }
 
-bool SwapArena::Remap() {
+bool SwapArena::Remap(std::size_t populate) {
   if (mapped_)
     return true;
   void* region = MapRegion(base_, capacity_);
@@ -56,6 +81,13 @@ bool SwapArena::Remap() {
     return false;
   }
   mapped_ = true;
+  // Both only speed-ups: a kernel without them faults the pages in one by one.
+  if (populate > 0 && capacity_ >= kHugePage)
+    madvise(base_, capacity_, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+  if (populate > 0)
+    madvise(base_, std::min(RoundUp(populate, kHugePage), capacity_), MADV_POPULATE_WRITE);
+#endif
   return true;
 }
 

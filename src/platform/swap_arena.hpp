@@ -25,8 +25,9 @@ class SwapArena final : public std::pmr::memory_resource {
 
   // Gives the whole region back to the system; nothing in it may be touched until Remap.
   bool Unmap();
-  // Maps the region again at the same address, zero-filled; false when that address is taken.
-  bool Remap();
+  // Maps the region again at the same address, zero-filled, with the first `populate` bytes
+  // backed at once (one call rather than a fault per page); false when the address is taken.
+  bool Remap(std::size_t populate = 0);
 
  private:
   void* do_allocate(std::size_t bytes, std::size_t alignment) override;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,28 +25,41 @@ std::string DirectoryOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Moves all the bytes through read or write, across interruptions; false on a failure or an
-// early end (a full disk, a file shorter than the stores).
-template <class Transfer, class Byte>
-bool Whole(Transfer transfer, int fd, Byte* data, std::size_t length) {
-  while (length > 0) {
-    const ssize_t n = transfer(fd, data, length);
+// As many 32 KB pieces in one call as this: a file system takes one long call much faster
+// than many short ones, and the swap keeps up with a plain write of the same bytes.
+constexpr int kPiecesPerCall = 256;
+
+// Writes or reads the stores' bytes in pieces of 32 KB (the last one shorter), in order from
+// offset 0, across interruptions; false on a failure or an early end (a full disk, a file
+// shorter than the stores). `pieces` gets the size of each piece.
+bool TransferPieces(bool writing, int fd, std::byte* data, std::size_t size,
+                    std::vector<std::size_t>* pieces) {
+  std::size_t done = 0;
+  while (done < size) {
+    iovec batch[kPiecesPerCall];
+    int count = 0;
+    for (std::size_t at = done; at < size && count < kPiecesPerCall; ++count) {
+      const std::size_t n = std::min(SwappingExecutor::kFilePiece, size - at);
+      batch[count] = {data + at, n};
+      at += n;
+    }
+    const off_t offset = static_cast<off_t>(done);
+    const ssize_t n =
+        writing ? pwritev(fd, batch, count, offset) : preadv(fd, batch, count, offset);
     if (n < 0 && errno == EINTR)
       continue;
     if (n <= 0)
       return false;
-    data += n;
-    length -= static_cast<std::size_t>(n);
+    if (pieces != nullptr) {
+      for (std::size_t left = static_cast<std::size_t>(n); left > 0;) {
+        const std::size_t piece = std::min(SwappingExecutor::kFilePiece, left);
+        pieces->push_back(piece);
+        left -= piece;
+      }
+    }
+    done += static_cast<std::size_t>(n);
   }
   return true;
-}
-
-bool WriteWhole(int fd, const std::byte* data, std::size_t length) {
-  return Whole(write, fd, data, length);
-}
-
-bool ReadWhole(int fd, std::byte* data, std::size_t length) {
-  return Whole(read, fd, data, length);
 }
 
 void Say(const char* text) {
@@ -106,54 +120,40 @@ bool SwappingExecutor::SwapPrepare(const std::string& swapFilePath) {
   return true;
 }
 
-bool SwappingExecutor::WriteOut() {
-  const std::byte* from = arena_.base();
+bool SwappingExecutor::CopyThroughFrame(bool out) {
+  std::byte* at = arena_.base();
   std::size_t remaining = size_;
-  pieces_.clear();
-  if (emsReserved_) {
-    ems_.SaveMap();
-    for (std::size_t page = 0; remaining > 0; ++page) {
-      if (!ems_.Map(emsHandle_, page, 0)) {
-        ems_.RestoreMap();
-        return false;
-      }
-      const std::size_t n = std::min(ExpandedMemory::kPageSize, remaining);
-      std::memcpy(ems_.PageFrame(), from, n);
-      from += n;
-      remaining -= n;
-    }
-    ems_.RestoreMap();
-    return true;
-  }
-  if (lseek(file_, 0, SEEK_SET) != 0)
-    return false;
-  while (remaining > 0) {
-    const std::size_t n = std::min(kFilePiece, remaining);
-    if (!WriteWhole(file_, from, n))
+  ems_.SaveMap();
+  for (std::size_t page = 0; remaining > 0; ++page) {
+    if (!ems_.Map(emsHandle_, page, 0)) {
+      ems_.RestoreMap();
       return false;
-    pieces_.push_back(n);
-    from += n;
+    }
+    const std::size_t n = std::min(ExpandedMemory::kPageSize, remaining);
+    if (out)
+      std::memcpy(ems_.PageFrame(), at, n);
+    else
+      std::memcpy(at, ems_.PageFrame(), n);
+    at += n;
     remaining -= n;
   }
+  ems_.RestoreMap();
   return true;
 }
 
+bool SwappingExecutor::WriteOut() {
+  pieces_.clear();
+  if (emsReserved_)
+    return CopyThroughFrame(true);
+  return TransferPieces(true, file_, arena_.base(), size_, &pieces_);
+}
+
 void SwappingExecutor::ReadBack() {
-  if (!arena_.Remap())
+  if (!arena_.Remap(size_))
     EndAtOnce(kCannotRemap);
-  std::byte* to = arena_.base();
-  std::size_t remaining = size_;
   if (emsReserved_) {
-    ems_.SaveMap();
-    for (std::size_t page = 0; remaining > 0; ++page) {
-      if (!ems_.Map(emsHandle_, page, 0))
-        EndAtOnce(kPageMapFailed);
-      const std::size_t n = std::min(ExpandedMemory::kPageSize, remaining);
-      std::memcpy(to, ems_.PageFrame(), n);
-      to += n;
-      remaining -= n;
-    }
-    ems_.RestoreMap();
+    if (!CopyThroughFrame(false))
+      EndAtOnce(kPageMapFailed);
     return;
   }
   // The file must still be the one written: a child that removed or cut it has taken the
@@ -161,15 +161,8 @@ void SwappingExecutor::ReadBack() {
   struct stat st {};
   if (fstat(file_, &st) != 0 || st.st_nlink == 0 || static_cast<std::size_t>(st.st_size) < size_)
     EndAtOnce(kFileDamaged);
-  if (lseek(file_, 0, SEEK_SET) != 0)
+  if (!TransferPieces(false, file_, arena_.base(), size_, nullptr))
     EndAtOnce(kFileDamaged);
-  while (remaining > 0) {
-    const std::size_t n = std::min(kFilePiece, remaining);
-    if (!ReadWhole(file_, to, n))
-      EndAtOnce(kFileDamaged);
-    to += n;
-    remaining -= n;
-  }
 }
 
 int SwappingExecutor::SwapRun(const std::string& program,

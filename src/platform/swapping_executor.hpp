@@ -47,6 +47,9 @@ class SwappingExecutor final : public SwapExecutor {
   const std::vector<std::size_t>& LastPieces() const { return pieces_; }
 
  private:
+  // Copies the stores to (out) or back from the reserved pages, one page at a time through
+  // the first page of the frame; false when a page cannot be mapped.
+  bool CopyThroughFrame(bool out);
   bool WriteOut();
   void ReadBack();
   [[noreturn]] void EndAtOnce(int code);
