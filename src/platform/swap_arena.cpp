@@ -48,8 +48,7 @@ void* MapAligned(std::size_t bytes) {
 }  // namespace
 
 SwapArena::SwapArena(std::size_t capacity)
-    : capacity_(
-          RoundUp(capacity == 0 ? 1 : capacity, static_cast<std::size_t>(sysconf(_SC_PAGESIZE)))) {
+    : capacity_(RoundUp(capacity == 0 ? 1 : capacity, PageSize())) {
   void* region = MapAligned(capacity_);
   if (region == MAP_FAILED)
     throw std::bad_alloc();

@@ -88,6 +88,13 @@ struct ProgramRun {
     ClickAt(*term, 53, 22);
   }
   fs::path SwapFile() const { return swapDir / "~zqtemp.001"; }
+  // The player ended with the code, the terminal as it was found and no swap file left.
+  void ExpectEnd(int code) {
+    EXPECT_EQ(term->WaitExit(kTimeoutMs), code);
+    EXPECT_TRUE(fs::is_empty(swapDir));
+    EXPECT_FALSE(term->AltScreen());
+    EXPECT_TRUE(term->CursorVisible());
+  }
   // The player's screen, its mouse reporting and raw input given up for the child.
   bool HandedOver() const {
     const std::string& out = term->Output();
@@ -165,9 +172,7 @@ TEST(ProgramsE2E, ChildThatLeavesRawModeAndAnotherScreenGetsAFullRedraw) {
   EXPECT_EQ(term.ScreenText().find("JUNK"), std::string::npos);
   // Keys are read one at a time again: a single "c" continues without Enter.
   term.Send("c");
-  EXPECT_EQ(term.WaitExit(kTimeoutMs), 0);
-  EXPECT_FALSE(term.AltScreen());
-  EXPECT_TRUE(term.CursorVisible());
+  run.ExpectEnd(0);
 }
 
 TEST(ProgramsE2E, SigtermWhileASwappedProgramRunsRestoresTheTerminalAndRemovesTheSwapFile) {
@@ -181,11 +186,7 @@ TEST(ProgramsE2E, SigtermWhileASwappedProgramRunsRestoresTheTerminalAndRemovesTh
             fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_TRUE(run.HandedOver());
   term.Signal(SIGTERM);
-  EXPECT_EQ(term.WaitExit(kTimeoutMs), 128 + SIGTERM);
-  EXPECT_FALSE(fs::exists(run.SwapFile()));
-  EXPECT_TRUE(fs::is_empty(run.swapDir));
-  EXPECT_FALSE(term.AltScreen());
-  EXPECT_TRUE(term.CursorVisible());
+  run.ExpectEnd(128 + SIGTERM);
 }
 
 TEST(ProgramsE2E, SwappedProgramThatCutsTheSwapFileEndsWith254AndARestoredTerminal) {
@@ -193,10 +194,7 @@ TEST(ProgramsE2E, SwappedProgramThatCutsTheSwapFileEndsWith254AndARestoredTermin
   WriteScript(run.dir.path() / "cut.sh", ": > \"$TMPDIR/~zqtemp.001\"\necho CUT\n");
   run.OpenExplanation();
   PtyTerminal& term = *run.term;
-  EXPECT_EQ(term.WaitExit(kTimeoutMs), 254);
-  EXPECT_FALSE(fs::exists(run.SwapFile()));
-  EXPECT_FALSE(term.AltScreen());
-  EXPECT_TRUE(term.CursorVisible());
+  run.ExpectEnd(254);
   EXPECT_NE(term.Output().find("the swap file was damaged"), std::string::npos);
 }
 
