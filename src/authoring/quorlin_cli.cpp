@@ -9,6 +9,7 @@
 #include "authoring/command_output.hpp"
 #include "authoring/quorlin_commands.hpp"
 #include "authoring/results_export.hpp"
+#include "authoring/results_stats.hpp"
 
 namespace ql {
 
@@ -31,7 +32,8 @@ int RunCommandLine(int argc, char** argv) {
       "  quorlin dump MATH.QLT > MATH.toml\n"
       "  quorlin import-aiken BANK.txt -o MATH.toml\n"
       "  quorlin import-gift BANK.gift -o MATH.toml\n"
-      "  quorlin results MATH.QLD > class.csv");
+      "  quorlin results MATH.QLD > class.csv\n"
+      "  quorlin stats MATH.QLD");
 
   const CommandStreams streams{std::cout, std::cerr};
   std::string input;
@@ -133,21 +135,45 @@ int RunCommandLine(int argc, char** argv) {
   bool asJson = false;
   results->add_option("FILE", input, "the results file the player appends to, NAME.QLD")
       ->required();
+  bool asLong = false;
   CLI::Option* csv = results->add_flag("--csv", asCsv, "CSV with a header line (the default)");
-  results->add_flag("--json", asJson, "a JSON array, one object per record")->excludes(csv);
+  CLI::Option* json =
+      results->add_flag("--json", asJson, "a JSON array, one object per record")->excludes(csv);
+  results
+      ->add_flag("--long", asLong,
+                 "CSV with one row per taker and question: question, letter chosen, result")
+      ->excludes(json);
   results->footer(
       "One row per record: test title, file, created date, the three option lines, the\n"
       "details, attempted, incorrect, percentage, the incorrect answers with their letters\n"
-      "and the correct ones. Records are found by their shape, so tests that replaced the\n"
-      "player's texts read too. A damaged record is reported as FILE:LINE: error: ... and\n"
-      "the others still come out; the exit code is then 1.\n\n"
+      "and the correct ones. The detail columns carry the labels of the test beside the\n"
+      "results file (Name, Class, ...), else detail_1 to detail_5. Records are found by\n"
+      "their shape, so tests that replaced the player's texts read too. A damaged record is\n"
+      "reported as FILE:LINE: error: ... and the others still come out; the exit code is\n"
+      "then 1.\n\n"
       "Examples:\n"
       "  quorlin results CLASS.QLD > class.csv\n"
+      "  quorlin results CLASS.QLD --long > answers.csv   # for item analysis\n"
       "  quorlin results WILLIA00.QLD --json");
   results->callback([&] {
-    status = ResultsCommand(input, asJson ? ResultsFormat::kJson : ResultsFormat::kCsv, streams.out,
-                            streams.err);
+    const ResultsFormat format = asJson   ? ResultsFormat::kJson
+                                 : asLong ? ResultsFormat::kLong
+                                          : ResultsFormat::kCsv;
+    status = ResultsCommand(input, format, streams.out, streams.err);
   });
+
+  CLI::App* stats = app.add_subcommand(
+      "stats", "Summarise a results file: runs, scores in bands, the hardest questions.");
+  stats->add_option("FILE", input, "the results file the player appends to, NAME.QLD")->required();
+  stats->footer(
+      "Per test in the file: the number of runs and the average score, the runs in each band\n"
+      "of ten points, and every question with its share of wrong answers, hardest first,\n"
+      "with the wrong letter chosen most. A question the taker quit before is counted apart\n"
+      "as not reached. Damaged records are reported as by quorlin results.\n\n"
+      "Examples:\n"
+      "  quorlin stats CLASS.QLD\n"
+      "  quorlin stats CLASS.QLD | less");
+  stats->callback([&] { status = StatsCommand(input, streams.out, streams.err); });
 
   // Alone, the command explains itself rather than only saying a command is missing.
   if (argc < 2) {

@@ -1,5 +1,6 @@
 #include "authoring/results_export.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <deque>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <sstream>
 
+#include "core/decompress.hpp"
 #include "core/order.hpp"
 #include "core/results_record.hpp"
 #include "core/test_records.hpp"
@@ -143,7 +145,7 @@ struct HeadSearch {
 
 class RecordReader {
  public:
-  RecordReader(LineWindow& lines, const TestTextsOf& textsOf) : lines_(lines), textsOf_(textsOf) {}
+  RecordReader(LineWindow& lines, const TestFactsOf& textsOf) : lines_(lines), textsOf_(textsOf) {}
 
   bool IsHead(std::size_t i) {
     if (!lines_.Has(i + kHeadLines - 1))
@@ -177,10 +179,14 @@ class RecordReader {
     ResultsRow row;
     row.line = static_cast<std::int64_t>(i + 1);
     const std::string_view fileLine = lines_[i + 2];
-    const ScreenTexts* known = textsOf_ ? textsOf_(*LastWord(fileLine)) : nullptr;
+    const TestFacts* known = textsOf_ ? textsOf_(*LastWord(fileLine)) : nullptr;
     // A record whose test is not found beside the results file is read in the player's own
     // wording.
-    const ScreenTexts& texts = known != nullptr ? *known : DefaultScreenTexts();
+    const ScreenTexts& texts = known != nullptr ? known->texts : DefaultScreenTexts();
+    if (known != nullptr) {
+      row.detailLabels = known->detailLabels;
+      row.answerKey = known->answerKey;
+    }
     row.title = Utf8(ValueAfterLabel(lines_[i], texts[txtTestTitle]));
     // A label not known leaves the last word, which is the name unless the name has blanks.
     row.fileName = Utf8(fileLine.starts_with(texts[txtFilename] + " ")
@@ -316,12 +322,12 @@ class RecordReader {
   }
 
   LineWindow& lines_;
-  const TestTextsOf& textsOf_;
+  const TestFactsOf& textsOf_;
 };
 
 }  // namespace
 
-bool ReadResultsRecords(std::istream& in, const TestTextsOf& textsOf, const RowSink& onRow,
+bool ReadResultsRecords(std::istream& in, const TestFactsOf& textsOf, const RowSink& onRow,
                         const DamageSink& onDamage) {
   LineWindow lines(in);
   RecordReader reader(lines, textsOf);
@@ -349,7 +355,7 @@ bool ReadResultsRecords(std::istream& in, const TestTextsOf& textsOf, const RowS
   return !in.bad();
 }
 
-ResultsFileContents ReadResultsRecords(std::string_view bytes, const TestTextsOf& textsOf) {
+ResultsFileContents ReadResultsRecords(std::string_view bytes, const TestFactsOf& textsOf) {
   std::istringstream in{std::string(bytes)};
   ResultsFileContents contents;
   ReadResultsRecords(
@@ -414,25 +420,86 @@ std::string JsonString(std::string_view text) {
   return out + "\"";
 }
 
-std::string CsvHeader() {
-  return "title,file,created,presentation,answer_display,retake,detail_1,detail_2,detail_3,"
-         "detail_4,detail_5,attempted,incorrect,percentage,incorrect_answers,correct_answers\r\n";
+// The names of the detail columns: the labels of the test, where it gave them.
+std::vector<std::string> DetailColumns(const std::vector<std::string>& labels) {
+  std::vector<std::string> columns;
+  for (std::size_t d = 0; d < kMaxDetails; ++d)
+    columns.push_back(d < labels.size() && !labels[d].empty() ? labels[d]
+                                                              : "detail_" + std::to_string(d + 1));
+  return columns;
+}
+
+std::string CsvLine(const std::vector<std::string>& fields) {
+  std::string csv;
+  for (std::size_t f = 0; f < fields.size(); ++f)
+    csv += (f == 0 ? "" : ",") + CsvField(fields[f]);
+  return csv + "\r\n";
+}
+
+// The row's details, one a column, as many as there are columns.
+void AddDetails(std::vector<std::string>& fields, const ResultsRow& row) {
+  for (std::size_t d = 0; d < kMaxDetails; ++d)
+    fields.push_back(d < row.details.size() ? row.details[d] : "");
+}
+
+std::string CsvHeader(const std::vector<std::string>& detailColumns) {
+  std::vector<std::string> fields = {"title",        "file",           "created",
+                                     "presentation", "answer_display", "retake"};
+  fields.insert(fields.end(), detailColumns.begin(), detailColumns.end());
+  for (const char* name :
+       {"attempted", "incorrect", "percentage", "incorrect_answers", "correct_answers"})
+    fields.push_back(name);
+  return CsvLine(fields);
 }
 
 std::string CsvRow(const ResultsRow& row) {
   std::vector<std::string> fields = {row.title,        row.fileName,      row.created,
                                      row.presentation, row.answerDisplay, row.retake};
-  for (int d = 0; d < kMaxDetails; ++d)
-    fields.push_back(d < static_cast<int>(row.details.size()) ? row.details[d] : "");
+  AddDetails(fields, row);
   fields.push_back(std::to_string(row.attempted));
   fields.push_back(std::to_string(row.incorrect));
   fields.push_back(std::to_string(row.percentage));
   fields.push_back(IncorrectText(row));
   fields.push_back(CorrectText(row));
+  return CsvLine(fields);
+}
+
+std::string LongHeader(const std::vector<std::string>& detailColumns) {
+  std::vector<std::string> fields = {"title", "file"};
+  fields.insert(fields.end(), detailColumns.begin(), detailColumns.end());
+  for (const char* name : {"question", "answer", "result"})
+    fields.push_back(name);
+  return CsvLine(fields);
+}
+
+// One line per question the taker met, in question order: the letter chosen and whether it
+// was right. A right answer's letter is the test's correct one, known only when the test was
+// found; a question the taker quit before has no letter.
+std::string LongRows(const ResultsRow& row) {
+  std::vector<std::pair<int, std::pair<std::string, const char*>>> answers;
+  for (const WrongAnswer& w : row.incorrectAnswers)
+    answers.push_back({w.question, w.answer == 'X' ? std::pair{std::string(), "not reached"}
+                                                   : std::pair{std::string(1, w.answer), "wrong"}});
+  for (const int q : row.correctAnswers) {
+    const bool known = q >= 1 && static_cast<std::size_t>(q) <= row.answerKey.size() &&
+                       row.answerKey[q - 1] >= 1 && row.answerKey[q - 1] <= 26;
+    answers.push_back(
+        {q,
+         {known ? std::string(1, static_cast<char>('A' + row.answerKey[q - 1] - 1)) : "",
+          "right"}});
+  }
+  std::stable_sort(answers.begin(), answers.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   std::string csv;
-  for (std::size_t f = 0; f < fields.size(); ++f)
-    csv += (f == 0 ? "" : ",") + CsvField(fields[f]);
-  return csv + "\r\n";
+  for (const auto& [question, answer] : answers) {
+    std::vector<std::string> fields = {row.title, row.fileName};
+    AddDetails(fields, row);
+    fields.push_back(std::to_string(question));
+    fields.push_back(answer.first);
+    fields.push_back(answer.second);
+    csv += CsvLine(fields);
+  }
+  return csv;
 }
 
 std::string JsonObject(const ResultsRow& row) {
@@ -444,6 +511,9 @@ std::string JsonObject(const ResultsRow& row) {
        << ", \"retake\": " << JsonString(row.retake) << ", \"details\": [";
   for (std::size_t d = 0; d < row.details.size(); ++d)
     json << (d == 0 ? "" : ", ") << JsonString(row.details[d]);
+  json << "], \"detail_labels\": [";
+  for (std::size_t d = 0; d < row.detailLabels.size(); ++d)
+    json << (d == 0 ? "" : ", ") << JsonString(row.detailLabels[d]);
   json << "], \"attempted\": " << row.attempted << ", \"incorrect\": " << row.incorrect
        << ", \"percentage\": " << row.percentage << ", \"incorrect_answers\": [";
   for (std::size_t w = 0; w < row.incorrectAnswers.size(); ++w)
@@ -457,30 +527,47 @@ std::string JsonObject(const ResultsRow& row) {
 }
 
 // The output of the results command, one row at a time: CSV under its header line, or the
-// objects of a JSON array.
+// objects of a JSON array. The CSV header waits for the first row, whose test names the
+// detail columns.
 class RowPrinter {
  public:
   RowPrinter(ResultsFormat format, std::ostream& out) : format_(format), out_(out) {
-    out_ << (format_ == ResultsFormat::kCsv ? CsvHeader() : "[");
+    if (format_ == ResultsFormat::kJson)
+      out_ << "[";
   }
   // Whether the row was written; false once the output fails.
   bool Row(const ResultsRow& row) {
-    if (format_ == ResultsFormat::kCsv)
-      out_ << CsvRow(row);
-    else
+    if (format_ == ResultsFormat::kJson) {
       out_ << (rows_ == 0 ? "\n" : ",\n") << JsonObject(row);
+    } else {
+      Header(row.detailLabels);
+      out_ << (format_ == ResultsFormat::kLong ? LongRows(row) : CsvRow(row));
+    }
     ++rows_;
     return static_cast<bool>(out_);
   }
   void Finish() {
     if (format_ == ResultsFormat::kJson)
       out_ << (rows_ == 0 ? "]\n" : "\n]\n");
+    else
+      Header({});
   }
+  // The labels the detail columns were named after; nothing before the first row.
+  const std::optional<std::vector<std::string>>& Labels() const { return labels_; }
 
  private:
+  void Header(const std::vector<std::string>& labels) {
+    if (labels_ || format_ == ResultsFormat::kJson)
+      return;
+    labels_ = labels;
+    const std::vector<std::string> columns = DetailColumns(labels);
+    out_ << (format_ == ResultsFormat::kLong ? LongHeader(columns) : CsvHeader(columns));
+  }
+
   ResultsFormat format_;
   std::ostream& out_;
   std::size_t rows_ = 0;
+  std::optional<std::vector<std::string>> labels_;
 };
 
 std::string RowsAs(ResultsFormat format, const std::vector<ResultsRow>& rows) {
@@ -518,7 +605,26 @@ std::optional<std::string> ReadBytes(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::optional<ScreenTexts> ReadTestTexts(const std::filesystem::path& testFile) {
+namespace {
+
+// Decompresses a text block of a test file into the player's line slots, cut as the player
+// cuts it; nothing when the block lies outside the file.
+std::uint16_t DecompressBlock(std::span<const std::uint8_t> bytes, const TextBlockRef& block,
+                              const NibbleTable& nibbles, TextLinesBuffer& lines) {
+  std::uint16_t lineCount = 0;
+  lines.fill(0);
+  if (block.position < 0 || static_cast<std::size_t>(block.position) > bytes.size())
+    return lineCount;
+  const std::size_t length = std::min<std::size_t>(
+      {block.length, kMaxBlockBytes, bytes.size() - static_cast<std::size_t>(block.position)});
+  Decompress(lines, lineCount, bytes.subspan(static_cast<std::size_t>(block.position), length),
+             nibbles);
+  return lineCount;
+}
+
+}  // namespace
+
+std::optional<TestFacts> ReadTestFacts(const std::filesystem::path& testFile) {
   const std::optional<std::string> read = ReadBytes(testFile);
   if (!read)
     return std::nullopt;
@@ -528,23 +634,38 @@ std::optional<ScreenTexts> ReadTestTexts(const std::filesystem::path& testFile) 
   if (bytes.size() < kHeaderSize || !HasTestMagic(bytes))
     return std::nullopt;
   const TestHeader header = DecodeTestHeader(bytes.first<kHeaderSize>());
-  ScreenTexts texts = DefaultScreenTexts();
-  const TextBlockRef& block = header.customTexts;
-  if (IsBitSet(header.options, TestOption::CustomTexts) && block.position >= 0 &&
-      static_cast<std::size_t>(block.position) <= bytes.size()) {
-    const std::size_t length = std::min<std::size_t>(
-        {block.length, kMaxBlockBytes, bytes.size() - static_cast<std::size_t>(block.position)});
-    TextLinesBuffer lines{};
-    std::uint16_t lineCount = 0;
-    Decompress(lines, lineCount, bytes.subspan(static_cast<std::size_t>(block.position), length),
-               header.nibbleTable);
-    ApplyCustomTexts(texts, lines, lineCount);
+  TestFacts facts{DefaultScreenTexts(), {}, {}};
+  TextLinesBuffer lines{};
+  if (IsBitSet(header.options, TestOption::CustomTexts)) {
+    const std::uint16_t count =
+        DecompressBlock(bytes, header.customTexts, header.nibbleTable, lines);
+    ApplyCustomTexts(facts.texts, lines, count);
   }
-  return texts;
+  if (IsBitSet(header.options, TestOption::CustomDetails)) {
+    const std::uint16_t count =
+        DecompressBlock(bytes, header.detailLabels, header.nibbleTable, lines);
+    for (int k = 0; k < std::min<int>(count, kMaxDetails); ++k) {
+      const std::string_view label = TextLine(lines, k + 1);
+      facts.detailLabels.push_back(Utf8(label.substr(0, label.find_last_not_of(' ') + 1)));
+    }
+  } else {
+    facts.detailLabels = {"name"};
+  }
+  // The player reads no more questions than its table holds.
+  const std::size_t questions = std::min<std::size_t>(header.questionCount, kMaxQuestions);
+  for (std::size_t q = 0; q < questions; ++q) {
+    const std::size_t at =
+        static_cast<std::size_t>(std::max(header.questionsPos, 0)) + q * kQuestionRecordSize;
+    if (at + kQuestionRecordSize > bytes.size())
+      break;
+    facts.answerKey.push_back(
+        DecodeQuestionRecord(bytes.subspan(at).first<kQuestionRecordSize>()).correctAnswer);
+  }
+  return facts;
 }
 
-int ResultsCommand(const std::filesystem::path& resultsFile, ResultsFormat format,
-                   std::ostream& out, std::ostream& err) {
+int ReadResultsFile(const std::filesystem::path& resultsFile, std::ostream& err,
+                    const RowSink& onRow) {
   std::error_code ec;
   std::ifstream in;
   if (!std::filesystem::is_directory(resultsFile, ec))
@@ -554,28 +675,50 @@ int ResultsCommand(const std::filesystem::path& resultsFile, ResultsFormat forma
     return 1;
   }
   // The tests that wrote the records, looked for beside the results file, each read once.
-  std::map<std::string, std::optional<ScreenTexts>, std::less<>> tests;
-  const auto textsOf = [&](std::string_view testFileName) -> const ScreenTexts* {
+  std::map<std::string, std::optional<TestFacts>, std::less<>> tests;
+  const auto factsOf = [&](std::string_view testFileName) -> const TestFacts* {
     if (testFileName.find_first_of("/\\") != std::string_view::npos)
       return nullptr;
     auto [at, added] = tests.try_emplace(std::string(testFileName));
     if (added) {
-      at->second = ReadTestTexts(HostPathIn(resultsFile.parent_path().string(), at->first));
+      at->second = ReadTestFacts(HostPathIn(resultsFile.parent_path().string(), at->first));
     }
     return at->second ? &*at->second : nullptr;
   };
-  RowPrinter printer(format, out);
   bool damaged = false;
+  bool stopped = false;
   const bool read = ReadResultsRecords(
-      in, textsOf, [&](const ResultsRow& row) { return printer.Row(row); },
+      in, factsOf,
+      [&](const ResultsRow& row) {
+        stopped = !onRow(row);
+        return !stopped;
+      },
       [&](const DamagedRecord& record) {
         damaged = true;
         err << resultsFile.string() << ":" << record.line << ": error: " << record.reason << "\n";
       });
-  printer.Finish();
   if (!read)
     err << resultsFile.string() << ": error: the results file could not be read to its end\n";
-  return read && !damaged && out ? 0 : 1;
+  return read && !damaged && !stopped ? 0 : 1;
+}
+
+int ResultsCommand(const std::filesystem::path& resultsFile, ResultsFormat format,
+                   std::ostream& out, std::ostream& err) {
+  RowPrinter printer(format, out);
+  std::vector<std::string> warned;  // the tests already named for labelling details otherwise
+  const int status = ReadResultsFile(resultsFile, err, [&](const ResultsRow& row) {
+    const auto& labels = printer.Labels();
+    if (labels && !row.detailLabels.empty() && row.detailLabels != *labels &&
+        std::find(warned.begin(), warned.end(), row.fileName) == warned.end()) {
+      warned.push_back(row.fileName);
+      err << resultsFile.string() << ":" << row.line << ": warning: " << row.fileName
+          << " labels its details otherwise; the columns carry the labels of the first record's "
+             "test\n";
+    }
+    return printer.Row(row);
+  });
+  printer.Finish();
+  return status == 0 && out ? 0 : 1;
 }
 
 }  // namespace ql

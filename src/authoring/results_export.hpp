@@ -37,6 +37,10 @@ struct ResultsRow {
   int percentage = 0;
   std::vector<WrongAnswer> incorrectAnswers;
   std::vector<int> correctAnswers;
+  // From the test that wrote the record, when it was found: what each detail is (UTF-8), and
+  // each question's correct answer (1 to 6, by question number from 1). Empty otherwise.
+  std::vector<std::string> detailLabels;
+  std::vector<std::uint8_t> answerKey;
 };
 
 struct DamagedRecord {
@@ -49,9 +53,18 @@ struct ResultsFileContents {
   std::vector<DamagedRecord> damaged;
 };
 
-// The screen texts of the test a record names (NAME.QLT), when they can be had: with them a
+// What a results file does not say but the test that wrote a record does.
+struct TestFacts {
+  ScreenTexts texts;  // its replacements applied
+  // The labels of the details the taker was asked for: the test's own, or "name" for the
+  // player's name prompt.
+  std::vector<std::string> detailLabels;
+  std::vector<std::uint8_t> answerKey;  // each question's correct answer, 1 to 6
+};
+
+// The facts of the test a record names (NAME.QLT), when they can be had: with its texts a
 // replaced label is cut off exactly. Nothing: the labels are recognised by their shape.
-using TestTextsOf = std::function<const ScreenTexts*(std::string_view testFileName)>;
+using TestFactsOf = std::function<const TestFacts*(std::string_view testFileName)>;
 
 // Each row as it is read; false stops the reading (the output failed).
 using RowSink = std::function<bool(const ResultsRow&)>;
@@ -61,27 +74,35 @@ using DamageSink = std::function<void(const DamagedRecord&)>;
 // time, in the order of the file: each row and each damaged record is handed on as soon as it
 // is read, so a file of any length is read holding about one record. False when the stream
 // failed before its end.
-bool ReadResultsRecords(std::istream& in, const TestTextsOf& textsOf, const RowSink& onRow,
+bool ReadResultsRecords(std::istream& in, const TestFactsOf& textsOf, const RowSink& onRow,
                         const DamageSink& onDamage);
 
 // Every record of a results file's bytes.
-ResultsFileContents ReadResultsRecords(std::string_view bytes, const TestTextsOf& textsOf = {});
+ResultsFileContents ReadResultsRecords(std::string_view bytes, const TestFactsOf& textsOf = {});
 
-// The screen texts of a test file (its replacements applied); nothing when it is missing or
-// not a test file.
-std::optional<ScreenTexts> ReadTestTexts(const std::filesystem::path& testFile);
+// The facts of a test file; nothing when it is missing or not a test file.
+std::optional<TestFacts> ReadTestFacts(const std::filesystem::path& testFile);
 
 // Rows as CSV (RFC 4180, a header line first) or as a JSON array.
 std::string ResultsAsCsv(const std::vector<ResultsRow>& rows);
 std::string ResultsAsJson(const std::vector<ResultsRow>& rows);
 
-enum class ResultsFormat { kCsv, kJson };
+// kLong: CSV with one row per taker and question, for item analysis.
+enum class ResultsFormat { kCsv, kJson, kLong };
 
 // The "results" command: prints the rows of a results file on out and each damaged record on
-// err as FILE:LINE: error: ..., each as it is read. Returns 0, or 1 when the file could not be
-// read, held a damaged record (the others are printed all the same) or out failed (the
-// reading then stops; the caller reports the lost output).
+// err as FILE:LINE: error: ..., each as it is read. The detail columns are named after the
+// first record's test (found beside the results file); a record of a test that labels them
+// otherwise is named in a warning. Returns 0, or 1 when the file could not be read, held a
+// damaged record (the others are printed all the same) or out failed (the reading then stops;
+// the caller reports the lost output).
 int ResultsCommand(const std::filesystem::path& resultsFile, ResultsFormat format,
                    std::ostream& out, std::ostream& err);
+
+// Reads a results file for a command: each row to onRow as it is read, each damaged record
+// reported on err. The tests the records name are looked for beside the file, each read once.
+// Returns 0, or 1 as ResultsCommand does.
+int ReadResultsFile(const std::filesystem::path& resultsFile, std::ostream& err,
+                    const RowSink& onRow);
 
 }  // namespace ql

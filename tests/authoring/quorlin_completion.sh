@@ -34,7 +34,8 @@ expect "BANK.txt tests" quorlin import-aiken ""
 expect "BANK.gift BANK.txt tests" quorlin import-gift ""
 expect "--ascii" quorlin import-gift BANK.gift --a
 expect "CLASS.QLD tests" quorlin results ""
-expect "--csv --help --json" quorlin results --
+expect "--csv --help --json --long" quorlin results --
+expect "CLASS.QLD tests" quorlin stats ""
 expect "-o" quorlin build MATH.toml -o
 expect "BANK.gift BANK.txt CLASS.QLD MATH.QLT MATH.toml notes.doc tests" quorlin build MATH.toml -o ""
 

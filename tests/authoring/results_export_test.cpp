@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <istream>
+#include <optional>
 #include <sstream>
 #include <streambuf>
 #include <string>
 #include <vector>
 
+#include "authoring/results_stats.hpp"
 #include "core/results_file.hpp"
 #include "core/results_record.hpp"
 #include "support/results_fixtures.hpp"
@@ -241,7 +244,8 @@ TEST(ResultsExport, CsvAndJson) {
             "[\n  {\"title\": \"Alg\u00E9bre\", \"file\": \"ALG.QLT\", \"created\": "
             "\"1999-12-31\", \"presentation\": \"Ordre du fichier\", \"answer_display\": "
             "\"R\u00E9ponse montr\u00E9e\", \"retake\": \"Reprise permise\", \"details\": "
-            "[\"Mary Ann Williamson\", \"Classe 4B\", \"\"], \"attempted\": 4, \"incorrect\": 1, "
+            "[\"Mary Ann Williamson\", \"Classe 4B\", \"\"], \"detail_labels\": [], "
+            "\"attempted\": 4, \"incorrect\": 1, "
             "\"percentage\": 75, \"incorrect_answers\": [{\"question\": 2, \"answer\": \"C\"}], "
             "\"correct_answers\": [1, 3, 4]}\n]\n");
 }
@@ -266,37 +270,146 @@ TEST(ResultsExport, CsvKeepsWhatATakerTypedAsTextNotAFormula) {
 }
 
 // Runs of one class saved by the player into one file: one test with the player's wording,
-// one whose texts are replaced.
-TEST(ResultsCommand, ReadsWhatThePlayerSavedWithAndWithoutReplacedTexts) {
-  TestImage plain = testing_support::ReplacedTextsTest();
-  plain.SetOption(TestOption::CustomTexts, false);
-  plain.SetOption(TestOption::CustomDetails, false);
-  plain.resultsFileName = "CLASS";
-  TestImage replaced = testing_support::ReplacedTextsTest();
-  replaced.resultsFileName = "CLASS";
-  {
-    testing_support::FinishedRun run(plain, "export_plain");
-    run.Details({"Al"});
-    run.Answer({1, 2, 1, 1});
-    SaveResultsFile(run.ctx, "alg");
-    testing_support::FinishedRun again(replaced, "export_replaced");
-    std::filesystem::copy_file(run.dir.path() / "CLASS.QLD", "CLASS.QLD");
-    again.Details({"Bea Ng", "4B"});
-    again.Answer({NotAnswered, 2, 3, 4});
-    SaveResultsFile(again.ctx, "alg");
-
-    std::ostringstream out, err;
-    EXPECT_EQ(ResultsCommand("CLASS.QLD", ResultsFormat::kCsv, out, err), 0) << err.str();
-    EXPECT_EQ(err.str(), "");
-    EXPECT_EQ(out.str(),
-              "title,file,created,presentation,answer_display,retake,detail_1,detail_2,"
-              "detail_3,detail_4,detail_5,attempted,incorrect,percentage,incorrect_answers,"
-              "correct_answers\r\n"
-              "Alg\u00E9bre,ALG.QLT,1999-12-31,Sequential presentation,Correct answer displayed,"
-              "Retake not allowed,Al,,,,,4,2,50,3(A) 4(A),1 2\r\n"
-              "Alg\u00E9bre,ALG.QLT,1999-12-31,Sequential presentation,Correct answer displayed,"
-              "Retake not allowed,Bea Ng,4B,,,,4,1,75,1(X),2 3 4\r\n");
+// one whose texts are replaced; the test beside the file is the replaced one, which asks for
+// "Nom" and "Classe" and whose correct answers are A, B, C, D.
+class ClassResults : public ::testing::Test {
+ protected:
+  ClassResults() {
+    TestImage plain = testing_support::ReplacedTextsTest();
+    plain.SetOption(TestOption::CustomTexts, false);
+    plain.SetOption(TestOption::CustomDetails, false);
+    plain.resultsFileName = "CLASS";
+    TestImage replaced = testing_support::ReplacedTextsTest();
+    replaced.resultsFileName = "CLASS";
+    first_.emplace(plain, "export_plain");
+    first_->Details({"Al"});
+    first_->Answer({1, 2, 1, 1});
+    SaveResultsFile(first_->ctx, "alg");
+    second_.emplace(replaced, "export_replaced");
+    std::filesystem::copy_file(first_->dir.path() / "CLASS.QLD", "CLASS.QLD");
+    second_->Details({"Bea Ng", "4B"});
+    second_->Answer({NotAnswered, 2, 3, 4});
+    SaveResultsFile(second_->ctx, "alg");
   }
+
+  std::optional<testing_support::FinishedRun> first_;
+  std::optional<testing_support::FinishedRun> second_;
+  std::ostringstream out_, err_;
+};
+
+TEST_F(ClassResults, ReadWithAndWithoutReplacedTexts) {
+  EXPECT_EQ(ResultsCommand("CLASS.QLD", ResultsFormat::kCsv, out_, err_), 0) << err_.str();
+  EXPECT_EQ(err_.str(), "");
+  EXPECT_EQ(out_.str(),
+            // The detail columns carry the labels of the test beside the file.
+            "title,file,created,presentation,answer_display,retake,Nom,Classe,"
+            "detail_3,detail_4,detail_5,attempted,incorrect,percentage,incorrect_answers,"
+            "correct_answers\r\n"
+            "Alg\u00E9bre,ALG.QLT,1999-12-31,Sequential presentation,Correct answer displayed,"
+            "Retake not allowed,Al,,,,,4,2,50,3(A) 4(A),1 2\r\n"
+            "Alg\u00E9bre,ALG.QLT,1999-12-31,Sequential presentation,Correct answer displayed,"
+            "Retake not allowed,Bea Ng,4B,,,,4,1,75,1(X),2 3 4\r\n");
+
+  // JSON keeps the labels beside the values.
+  std::ostringstream json;
+  EXPECT_EQ(ResultsCommand("CLASS.QLD", ResultsFormat::kJson, json, err_), 0);
+  EXPECT_NE(json.str().find("\"details\": [\"Bea Ng\", \"4B\"], \"detail_labels\": [\"Nom\", "
+                            "\"Classe\"]"),
+            std::string::npos)
+      << json.str();
+}
+
+TEST_F(ClassResults, LongGivesOneRowPerTakerAndQuestion) {
+  EXPECT_EQ(ResultsCommand("CLASS.QLD", ResultsFormat::kLong, out_, err_), 0) << err_.str();
+  EXPECT_EQ(out_.str(),
+            "title,file,Nom,Classe,detail_3,detail_4,detail_5,question,answer,result\r\n"
+            "Alg\u00E9bre,ALG.QLT,Al,,,,,1,A,right\r\n"
+            "Alg\u00E9bre,ALG.QLT,Al,,,,,2,B,right\r\n"
+            "Alg\u00E9bre,ALG.QLT,Al,,,,,3,A,wrong\r\n"
+            "Alg\u00E9bre,ALG.QLT,Al,,,,,4,A,wrong\r\n"
+            "Alg\u00E9bre,ALG.QLT,Bea Ng,4B,,,,1,,not reached\r\n"
+            "Alg\u00E9bre,ALG.QLT,Bea Ng,4B,,,,2,B,right\r\n"
+            "Alg\u00E9bre,ALG.QLT,Bea Ng,4B,,,,3,C,right\r\n"
+            "Alg\u00E9bre,ALG.QLT,Bea Ng,4B,,,,4,D,right\r\n");
+
+  // Without the test, a right answer's letter is not known; the wrong ones still are.
+  std::filesystem::remove("ALG.QLT");
+  std::ostringstream out;
+  EXPECT_EQ(ResultsCommand("CLASS.QLD", ResultsFormat::kLong, out, err_), 0) << err_.str();
+  EXPECT_NE(out.str().find("title,file,detail_1,detail_2,detail_3,detail_4,detail_5,question,"
+                           "answer,result\r\nAlg\u00E9bre,ALG.QLT,Al,,,,,1,,right\r\n"),
+            std::string::npos)
+      << out.str();
+  EXPECT_NE(out.str().find(",Al,,,,,3,A,wrong\r\n"), std::string::npos);
+}
+
+TEST_F(ClassResults, StatsGiveRunsBandsAndTheHardestQuestionsFirst) {
+  EXPECT_EQ(StatsCommand("CLASS.QLD", out_, err_), 0) << err_.str();
+  EXPECT_EQ(out_.str(),
+            "Alg\u00E9bre (ALG.QLT)\n"
+            "  runs: 2, average score: 63%\n"
+            "  score     runs\n"
+            "  0-9%         0\n"
+            "  10-19%       0\n"
+            "  20-29%       0\n"
+            "  30-39%       0\n"
+            "  40-49%       0\n"
+            "  50-59%       1  #\n"
+            "  60-69%       0\n"
+            "  70-79%       1  #\n"
+            "  80-89%       0\n"
+            "  90-100%      0\n"
+            "  question  wrong answers\n"
+            "         3  1 of 2 (50%), most chose A\n"
+            "         4  1 of 2 (50%), most chose A\n"
+            "         1  0 of 1 (0%), 1 not reached\n"
+            "         2  0 of 2 (0%)\n");
+}
+
+TEST(ResultsCommand, RecordsOfTestsThatLabelTheirDetailsOtherwiseAreNamed) {
+  testing_support::ScratchDir dir("results_two_tests");
+  TestImage math = testing_support::ReplacedTextsTest();
+  math.SetOption(TestOption::CustomDetails, false);
+  testing_support::WriteFile("MATH.QLT", WriteTestFile(math));
+  testing_support::WriteFile("ALG.QLT", WriteTestFile(testing_support::ReplacedTextsTest()));
+  RunRecord alg;
+  alg.title = "Alg";
+  alg.testName = "alg";
+  alg.details = {"Bea", "4B"};
+  alg.right = {1};
+  const std::string first = PlayerRecord("Al", 0, 1);
+  testing_support::WriteFile("CLASS.QLD", first + FormatResultsRecord(alg, DefaultTexts()));
+  std::ostringstream out, err;
+  EXPECT_EQ(ResultsCommand("CLASS.QLD", ResultsFormat::kCsv, out, err), 0);
+  EXPECT_EQ(out.str().substr(0, out.str().find("attempted")),
+            "title,file,created,presentation,answer_display,retake,name,detail_2,detail_3,"
+            "detail_4,detail_5,");
+  EXPECT_EQ(err.str(),
+            "CLASS.QLD:" + std::to_string(std::count(first.begin(), first.end(), '\n') + 1) +
+                ": warning: ALG.QLT labels its details otherwise; the columns carry "
+                "the labels of the first record's test\n");
+
+  // Each test has its own statistics, in the order the file names them.
+  std::ostringstream stats;
+  EXPECT_EQ(StatsCommand("CLASS.QLD", stats, err), 0);
+  EXPECT_EQ(stats.str().substr(0, stats.str().find('\n')), "Fractions (MATH.QLT)");
+  EXPECT_NE(stats.str().find("\n\nAlg (ALG.QLT)\n  runs: 1, average score: 100%\n"),
+            std::string::npos)
+      << stats.str();
+}
+
+TEST(ResultsStats, AnEmptyFileHasNothingToSayAndABigClassFitsItsBars) {
+  EXPECT_EQ(ResultsStats().Report(), "");
+  ResultsStats stats;
+  ResultsRow row;
+  row.title = "T";
+  row.fileName = "T.QLT";
+  row.percentage = 100;
+  for (int k = 0; k < 400; ++k)
+    stats.Add(row);
+  EXPECT_NE(stats.Report().find("  90-100%    400  " + std::string(40, '#') + "\n"),
+            std::string::npos)
+      << stats.Report();
 }
 
 TEST(ResultsCommand, TheTestBesideTheFileGivesItsLabelsExactly) {
