@@ -5,97 +5,95 @@
 namespace ql {
 namespace {
 
-constexpr std::uint8_t kEscape = 15;
-
-// The decoder of one block; created fresh for every block, on the stack.
-class Decoder {
- public:
-  Decoder(TextLinesBuffer& lines, std::uint16_t& lineCount, const NibbleTable& table)
-      : lines_(lines), lineCount_(lineCount), table_(table) {
-    lineCount_ = 0;
-    // The codes a byte cannot be decoded past in one step: the escape, and whatever the
-    // table maps to the line end.
-    slowCodes_ = 1u << kEscape;
-    for (std::size_t c = 0; c < table.size(); ++c) {
-      if (table[c] == kLineBreak)
-        slowCodes_ |= 1u << c;
-    }
-  }
-
-  void Run(std::span<const std::uint8_t> data) {
-    for (const std::uint8_t byte : data) {
-      const unsigned high = byte >> 4;
-      const unsigned low = byte & 0x0F;
-      // Most bytes are two ordinary characters: straight through the table.
-      if (!escape_ && (((slowCodes_ >> high) | (slowCodes_ >> low)) & 1u) == 0) {
-        Put(table_[high]);
-        Put(table_[low]);
-        continue;
-      }
-      Code(high);
-      Code(low);
-    }
-  }
-
- private:
-  void Code(unsigned c) {
-    if (escape_) {
-      if (!secondHalf_) {
-        highPart_ = static_cast<std::uint8_t>(c << 4);
-      } else {
-        Emit(static_cast<std::uint8_t>(highPart_ + c));
-        escape_ = false;
-      }
-      secondHalf_ = !secondHalf_;
-    } else if (c == kEscape) {
-      escape_ = true;
-    } else {
-      Emit(table_[c]);
-    }
-  }
-
-  void Emit(std::uint8_t ch) {
-    if (ch != kLineBreak)
-      Put(ch);
-    else
-      EndLine();
-  }
-
-  // Only the first 81 characters of a line are kept: the rest all land on the spare last byte
-  // of current_, and only the count goes on.
-  void Put(std::uint8_t ch) {
-    current_[std::min(length_, kMaxLineLength)] = ch;
-    ++length_;
-  }
-
-  void EndLine() {
-    // Lines past the 25th have no slot: they are dropped and the count stays at 25.
-    if (lineCount_ < kMaxLines) {
-      const std::size_t kept = std::min(length_, kMaxLineLength);
-      const std::size_t slot = kLineSlotSize * lineCount_;
-      lines_[slot] = static_cast<std::uint8_t>(kept);
-      std::copy_n(current_.begin(), kept, lines_.begin() + static_cast<std::ptrdiff_t>(slot + 1));
-      ++lineCount_;
-    }
-    length_ = 0;
-  }
-
-  TextLinesBuffer& lines_;
-  std::uint16_t& lineCount_;
-  const NibbleTable& table_;
-  unsigned slowCodes_ = 0;
-  std::array<std::uint8_t, kMaxLineLength + 1> current_{};
-  std::size_t length_ = 0;
-  bool escape_ = false;
-  bool secondHalf_ = false;
-  std::uint8_t highPart_ = 0;
-};
+constexpr unsigned kEscape = 15;
 
 }  // namespace
 
+// One pass over the codes with everything in locals, so nothing the decoder stores (bytes,
+// which may alias anything) forces its counters out of registers.
 void Decompress(TextLinesBuffer& lines, std::uint16_t& lineCount,
-                std::span<const std::uint8_t> data, const NibbleTable& table) {
-  Decoder(lines, lineCount, table).Run(data);
+                std::span<const std::uint8_t> data, const NibbleTable& nibbleTable) {
+  std::array<std::uint8_t, 16> table{};
+  std::copy(nibbleTable.begin(), nibbleTable.end(), table.begin());
+  // The codes that stop a byte from being two ordinary characters: the escape, and whatever
+  // the table maps to the line end.
+  unsigned slowCodes = 1u << kEscape;
+  for (unsigned c = 0; c < kNibbleTableSize; ++c) {
+    if (table[c] == kLineBreak)
+      slowCodes |= 1u << c;
+  }
+
+  // Only the first 81 characters of a line are kept: the rest all land on the spare last byte,
+  // and only the length goes on counting.
+  std::array<std::uint8_t, kMaxLineLength + 1> line{};
+  std::size_t length = 0;
+  std::size_t count = 0;
+  const auto put = [&](std::uint8_t ch) {
+    line[std::min(length, kMaxLineLength)] = ch;
+    ++length;
+  };
+  const auto emit = [&](std::uint8_t ch) {
+    if (ch != kLineBreak) {
+      put(ch);
+      return;
+    }
+    // Lines past the 25th have no slot: they are dropped and the count stays at 25.
+    if (count < kMaxLines) {
+      const std::size_t kept = std::min(length, kMaxLineLength);
+      std::uint8_t* slot = lines.data() + kLineSlotSize * count;
+      slot[0] = static_cast<std::uint8_t>(kept);
+      std::copy_n(line.begin(), kept, slot + 1);
+      ++count;
+    }
+    length = 0;
+  };
+
+  const std::uint8_t* p = data.data();
+  const std::size_t size = data.size();
+  std::size_t at = 0;
+  while (at < size) {
+    const unsigned byte = p[at];
+    const unsigned high = byte >> 4;
+    const unsigned low = byte & 0x0F;
+    // Most bytes are two ordinary characters: straight through the table.
+    if ((((slowCodes >> high) | (slowCodes >> low)) & 1u) == 0) {
+      put(table[high]);
+      put(table[low]);
+      ++at;
+      continue;
+    }
+    if (high == kEscape) {
+      // The literal is this byte's low half and the next byte's high half; the next byte's
+      // low half is a code of its own. Without the next byte the escape leaves no trace.
+      if (at + 1 >= size)
+        break;
+      const unsigned next = p[at + 1];
+      emit(static_cast<std::uint8_t>(low << 4 | next >> 4));
+      const unsigned rest = next & 0x0F;
+      at += 2;
+      if (rest != kEscape) {
+        emit(table[rest]);
+        continue;
+      }
+      // An escape in a low half: the whole next byte is the literal.
+      if (at >= size)
+        break;
+      emit(p[at]);
+      ++at;
+      continue;
+    }
+    emit(table[high]);
+    ++at;
+    if (low != kEscape) {
+      emit(table[low]);
+      continue;
+    }
+    if (at >= size)
+      break;
+    emit(p[at]);
+    ++at;
+  }
+  lineCount = static_cast<std::uint16_t>(count);
 }
 
 std::string_view TextLine(const TextLinesBuffer& lines, int k) {
