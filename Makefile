@@ -50,8 +50,10 @@ fuzz:
 # The name CI and the issue use for the same short run.
 fuzz-smoke: fuzz
 
+# Builds every benchmark and prints the table of the player against its peers.
 bench: all
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
+	$(BUILD)/bench/peers_bench
 
 format-check:
 	git ls-files '*.cpp' '*.hpp' | xargs clang-format --dry-run -Werror

@@ -79,6 +79,7 @@ PtyTerminal::PtyTerminal(const std::vector<std::string>& argv, const Options& op
   for (const auto& [name, value] : options.env)
     env.push_back(name + "=" + value);
 
+  startedUs_ = MonotonicUs();
   pid_ = forkpty(&master_, nullptr, nullptr, &ws);
   if (pid_ < 0)
     throw std::runtime_error("forkpty failed");
@@ -145,6 +146,7 @@ std::size_t PtyTerminal::Pump(int ms, int quietMs) {
     vterm_input_write(vt_->vt, buffer, static_cast<std::size_t>(n));
     total += static_cast<std::size_t>(n);
     lastData = MonotonicMs();
+    lastOutputUs_ = MonotonicUs();
   }
   return total;
 }
@@ -264,6 +266,16 @@ std::string StatFields(int pid) {
 
 bool PtyTerminal::Stopped() const {
   return StatFields(pid_).starts_with('T');
+}
+
+std::optional<long> PtyTerminal::PeakResidentKb() const {
+  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("VmHWM:"))
+      return std::stol(line.substr(6));
+  }
+  return std::nullopt;
 }
 
 double PtyTerminal::ChildCpuMs() const {

@@ -61,6 +61,13 @@ class PtyTerminal {
   const std::string& Output() const { return received_; }
   // CPU time the program has used so far, in milliseconds.
   double ChildCpuMs() const;
+  // The monotonic clock in microseconds when the program was started and when its latest
+  // output arrived: what a benchmark of the start-up measures between.
+  std::int64_t StartedUs() const { return startedUs_; }
+  std::int64_t LastOutputUs() const { return lastOutputUs_; }
+  // The program's peak resident memory so far (the kernel's VmHWM) in KiB; nothing once it
+  // has ended.
+  std::optional<long> PeakResidentKb() const;
   // Whether a stop signal has stopped the program.
   bool Stopped() const;
   int pid() const { return pid_; }
@@ -71,6 +78,8 @@ class PtyTerminal {
 
   int master_ = -1;
   int pid_ = -1;
+  std::int64_t startedUs_ = 0;
+  std::int64_t lastOutputUs_ = 0;
   std::optional<int> exitCode_;
   std::string received_;
   std::unique_ptr<VTermHandles> vt_;

@@ -19,6 +19,10 @@ std::int64_t MonotonicMs() {
   return MonotonicNs() / 1'000'000;
 }
 
+std::int64_t MonotonicUs() {
+  return MonotonicNs() / 1'000;
+}
+
 SystemClock::SystemClock() : startNs_(MonotonicNs()) {}
 
 std::int64_t SystemClock::NowMs() {
