@@ -1,4 +1,4 @@
-// Build step: appends the self-verification trailer to the executables it is given.
+// Build step: seals the executables it is given with the digest of what they load and run.
 #include <cstdio>
 
 #include "platform/self_verification.hpp"

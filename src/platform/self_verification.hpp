@@ -1,24 +1,23 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace ql {
 
-// The executable carries a trailer at its very end: a marker and the SHA-256 digest of every
-// byte before the trailer. The build appends it (qlseal); the player checks it at start.
-inline constexpr std::string_view kSealMarker = "QLSEAL01";
-inline constexpr std::size_t kSealTrailerSize = 8 + 32;
+// The executable carries its seal in an ELF section of its own, ".qlseal": a marker and the
+// SHA-256 digest of every byte the program loads and runs, that is the file contents of its
+// loadable segments, with its ELF header and program headers. The build adds it (qlseal); the
+// player checks it at start. What stripping removes or rewrites (symbols, debug information,
+// the section headers and their place in the ELF header) is outside the digest, so a stripped
+// copy keeps its seal while any change to its code or data is caught.
+inline constexpr std::string_view kSealMarker = "QLSEAL02";
+inline constexpr std::size_t kSealSize = 8 + 32;
+inline constexpr std::string_view kSealSectionName = ".qlseal";
 
-std::vector<std::uint8_t> MakeSealTrailer(std::span<const std::uint8_t> image);
-
-// True when the image ends with a trailer whose digest matches the bytes before it.
-bool ImageIsIntact(std::span<const std::uint8_t> image);
-
-// Reads the file and checks it; a file that cannot be read is not intact.
+// Reads the file and checks it; a file that cannot be read, is not an ELF file of this kind
+// or has no seal is not intact.
 bool FileIsIntact(const std::string& path);
 
 // The host path of the running program's own file; empty when it cannot be found.
@@ -26,7 +25,9 @@ std::string OwnExecutablePath();
 // The running program's own file.
 bool OwnExecutableIsIntact();
 
-// Appends the trailer to the file unless it already carries a valid one. False on I/O failure.
+// Seals the file unless it already carries a valid seal: writes the digest into its seal
+// section, adding the section when it has none. False on I/O failure or a file that is not an
+// ELF executable.
 bool SealFile(const std::string& path);
 
 }  // namespace ql

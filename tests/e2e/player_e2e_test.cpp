@@ -1,8 +1,10 @@
 // The player itself under a pseudo-terminal: the chooser, the refusals and the abnormal ends.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "platform/pty_terminal.hpp"
@@ -107,21 +109,68 @@ TEST(PlayerE2E, TooSmallTerminalIsLeftUntouched) {
   EXPECT_EQ(term.Output().find("\x1b"), std::string::npos);
 }
 
-TEST(PlayerE2E, ACopyWithOneByteChangedShowsTheWarning) {
-  TempDirectory dir;
-  std::ifstream in(QL_QLPLAY_PATH, std::ios::binary);
-  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  ASSERT_GT(bytes.size(), 1000u);
-  // A byte of the trailer's digest: the program itself still runs as built.
-  bytes[bytes.size() - 1] ^= 0x01;
-  std::ofstream("qlplay", std::ios::binary) << bytes;
+std::string ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A copy of the built player in the current directory, after a packaging tool ran on it and
+// with a change made to its bytes.
+std::string CopyOfThePlayer(const std::string& tool,
+                            const std::function<void(std::string&)>& change) {
+  std::filesystem::copy_file(QL_QLPLAY_PATH, "qlplay");
+  if (!tool.empty()) {
+    const std::string line = tool + " qlplay";
+    EXPECT_EQ(std::system(line.c_str()), 0) << line;
+  }
+  std::string bytes = ReadBytes("qlplay");
+  change(bytes);
+  std::ofstream("qlplay", std::ios::binary | std::ios::trunc) << bytes;
   std::filesystem::permissions("qlplay", std::filesystem::perms::owner_all);
-  Player player(std::vector<std::string>{(dir.path() / "qlplay").string(), "ANY"});
-  ASSERT_TRUE(player.term.WaitForText("failed its self-verification test", kTimeoutMs))
-      << player.term.ScreenText();
-  EXPECT_TRUE(player.term.WaitForText("infected by a computer virus", kTimeoutMs));
-  player.term.Send("x");
-  EXPECT_EQ(player.term.WaitExit(kTimeoutMs), 0);
+  return (std::filesystem::current_path() / "qlplay").string();
+}
+
+void ExpectTheWarning(const std::string& player) {
+  Player run(std::vector<std::string>{player, "ANY"});
+  ASSERT_TRUE(run.term.WaitForText("failed its self-verification test", kTimeoutMs))
+      << run.term.ScreenText();
+  EXPECT_TRUE(run.term.WaitForText("infected by a computer virus", kTimeoutMs));
+  run.term.Send("x");
+  EXPECT_EQ(run.term.WaitExit(kTimeoutMs), 0);
+}
+
+TEST(PlayerE2E, ACopyWithOneByteOfItsSealChangedShowsTheWarning) {
+  TempDirectory dir;
+  // A byte of the seal's digest: the program itself still runs as built.
+  ExpectTheWarning(CopyOfThePlayer("", [](std::string& bytes) {
+    const std::size_t seal = bytes.rfind("QLSEAL02");
+    ASSERT_NE(seal, std::string::npos);
+    bytes[seal + 20] ^= 0x01;
+  }));
+}
+
+// Distribution packaging strips what it installs; the seal is over what the program loads, so a
+// stripped player starts as it was built, and a change to its data is still caught.
+TEST(PlayerE2E, AStrippedCopyStartsWithoutTheWarningAndAChangedOneShowsIt) {
+  for (const std::string tool : {QL_STRIP_COMMAND, QL_OBJCOPY_COMMAND " --strip-debug"}) {
+    SCOPED_TRACE(tool);
+    {
+      TempDirectory dir;
+      Player player(std::vector<std::string>{CopyOfThePlayer(tool, [](std::string&) {})});
+      ASSERT_TRUE(player.term.WaitForText("Enter name of TEST file.", kTimeoutMs))
+          << player.term.ScreenText();
+      EXPECT_EQ(player.term.ScreenText().find("self-verification"), std::string::npos);
+      player.term.Send("\x1b");
+      EXPECT_EQ(player.term.WaitExit(kTimeoutMs), 0);
+    }
+    TempDirectory dir;
+    // One letter of a text the chooser would show: data the program loads.
+    ExpectTheWarning(CopyOfThePlayer(tool, [](std::string& bytes) {
+      const std::size_t text = bytes.find("CHOOSE  A  TEST  FILE");
+      ASSERT_NE(text, std::string::npos);
+      bytes[text] = 'c';
+    }));
+  }
 }
 
 }  // namespace

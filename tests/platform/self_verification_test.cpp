@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "platform/sha256.hpp"
+#include "support/elf_ranges.hpp"
 #include "support/headless_rig.hpp"
 
 namespace ql {
@@ -78,22 +79,6 @@ TEST(Sha256, TheCompressionsAgreeOnEveryLength) {
   }
 }
 
-TEST(SealTrailer, IntactOnlyWithTheRightDigest) {
-  std::vector<std::uint8_t> image = Bytes("program bytes");
-  EXPECT_FALSE(ImageIsIntact(image));
-  const auto trailer = MakeSealTrailer(image);
-  ASSERT_EQ(trailer.size(), kSealTrailerSize);
-  image.insert(image.end(), trailer.begin(), trailer.end());
-  EXPECT_TRUE(ImageIsIntact(image));
-  for (std::size_t at : {std::size_t{0}, std::size_t{5}, image.size() - 1, image.size() - 33}) {
-    auto changed = image;
-    changed[at] ^= 0x01;
-    EXPECT_FALSE(ImageIsIntact(changed)) << at;
-  }
-  EXPECT_FALSE(ImageIsIntact(std::span(image).first(image.size() - 1)));
-  EXPECT_FALSE(ImageIsIntact({}));
-}
-
 void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()),
@@ -105,36 +90,96 @@ std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST(SealFile, AppendsOnceAndDetectsAChangedByte) {
+// Runs a host tool on a file, as packaging does after install.
+void RunTool(const std::string& command, const std::filesystem::path& file) {
+  const std::string line = command + " \"" + file.string() + "\"";
+  ASSERT_EQ(std::system(line.c_str()), 0) << line;
+}
+
+// Any ELF executable that has no seal: this test program.
+void CopyUnsealedExecutable(const std::filesystem::path& to) {
+  std::filesystem::copy_file(OwnExecutablePath(), to,
+                             std::filesystem::copy_options::overwrite_existing);
+}
+
+TEST(SealFile, SealsOnceAndASecondSealChangesNothing) {
   testing::TempDirectory dir;
-  WriteFile("prog", Bytes("an executable"));
+  CopyUnsealedExecutable("prog");
   EXPECT_FALSE(FileIsIntact("prog"));
+  const auto unsealed = ReadFile("prog");
   EXPECT_TRUE(SealFile("prog"));
-  const auto sealed = ReadFile("prog");
-  EXPECT_EQ(sealed.size(), 13 + kSealTrailerSize);
   EXPECT_TRUE(FileIsIntact("prog"));
+  const auto sealed = ReadFile("prog");
+  // Only the seal's section was added: what the program loads is where it was, and of the
+  // ELF header only the place and count of the section headers changed.
+  constexpr std::size_t kElfHeader = 64;
+  std::vector<bool> sectionField(kElfHeader, false);
+  for (std::size_t at : {0x28, 0x29, 0x2A, 0x2B, 0x2C, 0x2D, 0x2E, 0x2F, 0x3C, 0x3D})
+    sectionField[at] = true;
+  for (const auto& [offset, size] : testing::LoadedRanges(unsealed)) {
+    for (std::size_t at = offset; at < offset + size; ++at) {
+      if (at >= kElfHeader || !sectionField[at]) {
+        ASSERT_EQ(sealed[at], unsealed[at]) << at;
+      }
+    }
+  }
   EXPECT_TRUE(SealFile("prog"));  // a second build step changes nothing
   EXPECT_EQ(ReadFile("prog"), sealed);
+}
 
-  auto changed = sealed;
-  changed[3] ^= 0x20;
-  WriteFile("prog", changed);
-  EXPECT_FALSE(FileIsIntact("prog"));
+TEST(SealFile, ASealSurvivesEveryWayPackagingStrips) {
+  testing::TempDirectory dir;
+  const char* const strippers[] = {
+      QL_STRIP_COMMAND,
+      QL_STRIP_COMMAND " --strip-debug",
+      // What Debian's dh_strip runs on an executable.
+      QL_STRIP_COMMAND " --remove-section=.comment --remove-section=.note --strip-unneeded",
+      QL_OBJCOPY_COMMAND " --strip-debug",
+      QL_OBJCOPY_COMMAND " --strip-all",
+  };
+  for (const char* stripper : strippers) {
+    CopyUnsealedExecutable("prog");
+    ASSERT_TRUE(SealFile("prog"));
+    const auto before = std::filesystem::file_size("prog");
+    RunTool(stripper, "prog");
+    EXPECT_LT(std::filesystem::file_size("prog"), before) << stripper << " stripped nothing";
+    EXPECT_TRUE(FileIsIntact("prog")) << stripper;
+  }
+}
+
+TEST(SealFile, WhatIsNotASealedExecutableIsNotIntact) {
+  testing::TempDirectory dir;
+  WriteFile("text", Bytes("an executable? no"));
+  EXPECT_FALSE(FileIsIntact("text"));
+  EXPECT_FALSE(SealFile("text"));
+  EXPECT_EQ(ReadFile("text"), Bytes("an executable? no"));
+  WriteFile("empty", {});
+  EXPECT_FALSE(FileIsIntact("empty"));
   EXPECT_FALSE(FileIsIntact("missing"));
   EXPECT_FALSE(SealFile("missing"));
 }
 
-TEST(SealFile, TheBuiltPlayerIsSealedAndACopyWithOneByteChangedIsNot) {
+TEST(SealFile, TheBuiltPlayerIsSealedAndAChangeToWhatItLoadsIsCaught) {
   const std::filesystem::path player = QL_QLPLAY_PATH;
   ASSERT_TRUE(std::filesystem::exists(player));
   EXPECT_TRUE(FileIsIntact(player.string()));
   testing::TempDirectory dir;
   const auto bytes = ReadFile(player);
-  ASSERT_GT(bytes.size(), 4 * 64 * 1024u);  // read in several pieces
-  // The first byte, the middle, the last byte before the seal, the marker, the digest.
-  const std::size_t sealAt = bytes.size() - kSealTrailerSize;
-  for (const std::size_t at :
-       {std::size_t{0}, bytes.size() / 2, sealAt - 1, sealAt, sealAt + 8, bytes.size() - 1}) {
+  const auto ranges = testing::LoadedRanges(bytes);
+  ASSERT_FALSE(ranges.empty());
+  // The first byte, a byte in the middle of each loadable segment and its last byte.
+  std::vector<std::size_t> changes = {0};
+  for (const auto& [offset, size] : ranges) {
+    changes.push_back(offset + size / 2);
+    changes.push_back(offset + size - 1);
+  }
+  // The seal's marker and its digest, wherever the section lies.
+  const std::string text(bytes.begin(), bytes.end());
+  const std::size_t seal = text.rfind(kSealMarker);
+  ASSERT_NE(seal, std::string::npos);
+  changes.push_back(seal);
+  changes.push_back(seal + kSealSize - 1);
+  for (const std::size_t at : changes) {
     auto changed = bytes;
     changed[at] ^= 0x01;
     WriteFile("qlplay", changed);
@@ -142,7 +187,21 @@ TEST(SealFile, TheBuiltPlayerIsSealedAndACopyWithOneByteChangedIsNot) {
   }
   WriteFile("qlplay", bytes);
   EXPECT_TRUE(FileIsIntact("qlplay"));
-  WriteFile("qlplay", std::vector(bytes.begin(), bytes.end() - 1));
+  WriteFile("qlplay",
+            std::vector(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(seal)));
+  EXPECT_FALSE(FileIsIntact("qlplay"));
+}
+
+TEST(SealFile, AStrippedPlayerIsIntactAndOneWithAChangedByteOfCodeIsNot) {
+  testing::TempDirectory dir;
+  std::filesystem::copy_file(QL_QLPLAY_PATH, "qlplay");
+  RunTool(QL_STRIP_COMMAND, "qlplay");
+  EXPECT_TRUE(FileIsIntact("qlplay"));
+  auto bytes = ReadFile("qlplay");
+  const auto ranges = testing::LoadedRanges(bytes);
+  ASSERT_GE(ranges.size(), 2u);
+  bytes[ranges[1].first + ranges[1].second / 3] ^= 0x80;  // inside the code
+  WriteFile("qlplay", bytes);
   EXPECT_FALSE(FileIsIntact("qlplay"));
 }
 
