@@ -12,7 +12,7 @@
 #include "authoring/aiken_import.hpp"
 #include "authoring/bank_import.hpp"
 #include "authoring/gift_import.hpp"
-#include "authoring/program_list.hpp"
+#include "authoring/command_list.hpp"
 #include "authoring/source_writer.hpp"
 #include "authoring/test_check.hpp"
 #include "authoring/test_compiler.hpp"
@@ -160,19 +160,19 @@ int CheckCommand(const fs::path& file, const CommandStreams& streams) {
     return 1;
   }
   Diagnostics findings;
-  // After the findings, every program the test would run, for whoever must trust it.
-  std::vector<ProgramRun> programs;
+  // After the findings, every command the test would have obeyed, for whoever must trust it.
+  std::vector<CommandUse> commands;
   if (IsTestFile(*bytes)) {
     if (const std::optional<TestImage> image = ReadTestFile(*bytes, findings)) {
       CheckTestImage(*image, {}, findings);
-      programs = ProgramsOfTest(*image, {});
+      commands = CommandsOfTest(*image, {});
     }
   } else if (CheckTestSource(*bytes, file.string(), DefaultStamp(streams), findings)) {
     Diagnostics again;
     const TestSource source = ReadTestSource(*bytes, file.string(), DefaultStamp(streams), again);
-    programs = ProgramsOfTest(source.image, source.map);
+    commands = CommandsOfTest(source.image, source.map);
   }
-  streams.err << findings.Format(file.string()) << ProgramNotes(programs).Format(file.string());
+  streams.err << findings.Format(file.string()) << CommandNotes(commands).Format(file.string());
   return findings.HasErrors() ? 1 : 0;
 }
 

@@ -71,8 +71,8 @@ std::vector<Cell> Cells(const PtyTerminal& term) {
 }
 
 // The player with a test and a temporary directory of its own for the swap file.
-struct ProgramRun {
-  explicit ProgramRun(const std::string& command) : swapDir(dir.path() / "swap") {
+struct CommandUse {
+  explicit CommandUse(const std::string& command) : swapDir(dir.path() / "swap") {
     fs::create_directory(swapDir);
     WriteTest(command);
     PtyTerminal::Options options = TrueColour();
@@ -119,7 +119,7 @@ TEST(ProgramsE2E, ExplanationRunsAProgramThatTalksAndTheQuestionScreenComesBack)
   const fs::path answers = scripts.path() / "answers.txt";
   WriteScript(script, "echo 'CHILD SAYS HELLO'\nread -r key\necho \"$key\" >> '" +
                           answers.string() + "'\n");
-  ProgramRun run("#U" + FromPlayerDirectory(script));
+  CommandUse run("#U" + FromPlayerDirectory(script));
   run.OpenExplanation();
   PtyTerminal& term = *run.term;
   ASSERT_TRUE(term.WaitForText("CHILD SAYS HELLO", kTimeoutMs)) << term.ScreenText();
@@ -152,7 +152,7 @@ TEST(ProgramsE2E, ChildThatLeavesRawModeAndAnotherScreenGetsAFullRedraw) {
   const fs::path script = scripts.path() / "rude.sh";
   // Raw mode, no echo, the alternate screen cleared and a scroll region, the cursor hidden.
   WriteScript(script, "stty raw -echo\nprintf '\\033[?1049h\\033[2J\\033[5;10r\\033[?25lJUNK'\n");
-  ProgramRun run("#U" + FromPlayerDirectory(script));
+  CommandUse run("#U" + FromPlayerDirectory(script));
   ASSERT_TRUE(run.term->WaitForText(" Answer B ", kStartMs)) << run.term->ScreenText();
   run.term->Send("b");
   ASSERT_TRUE(run.term->WaitForText("Explanation", kTimeoutMs));
@@ -175,8 +175,8 @@ TEST(ProgramsE2E, ChildThatLeavesRawModeAndAnotherScreenGetsAFullRedraw) {
   run.ExpectEnd(0);
 }
 
-TEST(ProgramsE2E, SigtermWhileASwappedProgramRunsRestoresTheTerminalAndRemovesTheSwapFile) {
-  ProgramRun run("#Zsh,wait.sh");
+TEST(ProgramsE2E, SigtermWhileASwappedCommandUsesRestoresTheTerminalAndRemovesTheSwapFile) {
+  CommandUse run("#Zsh,wait.sh");
   WriteScript(run.dir.path() / "wait.sh", "echo 'CHILD WAITING'\nread -r x\n");
   run.OpenExplanation();
   PtyTerminal& term = *run.term;
@@ -190,7 +190,7 @@ TEST(ProgramsE2E, SigtermWhileASwappedProgramRunsRestoresTheTerminalAndRemovesTh
 }
 
 TEST(ProgramsE2E, SwappedProgramThatCutsTheSwapFileEndsWith254AndARestoredTerminal) {
-  ProgramRun run("#Zsh,cut.sh");
+  CommandUse run("#Zsh,cut.sh");
   WriteScript(run.dir.path() / "cut.sh", ": > \"$TMPDIR/~zqtemp.001\"\necho CUT\n");
   run.OpenExplanation();
   PtyTerminal& term = *run.term;
@@ -198,8 +198,8 @@ TEST(ProgramsE2E, SwappedProgramThatCutsTheSwapFileEndsWith254AndARestoredTermin
   EXPECT_NE(term.Output().find("the swap file was damaged"), std::string::npos);
 }
 
-TEST(ProgramsE2E, SwappedProgramRunsAndThePlayerCarriesOn) {
-  ProgramRun run("#Zsh,ok.sh");
+TEST(ProgramsE2E, SwappedCommandUsesAndThePlayerCarriesOn) {
+  CommandUse run("#Zsh,ok.sh");
   WriteScript(run.dir.path() / "ok.sh", "ls \"$TMPDIR\" > seen.txt\n");
   run.OpenExplanation();
   PtyTerminal& term = *run.term;

@@ -1,4 +1,4 @@
-#include "authoring/program_list.hpp"
+#include "authoring/command_list.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -52,7 +52,7 @@ answer = 1
 explanation = "#uLOWER CASE DOES NOTHING"
 )";
 
-class ProgramList : public ::testing::Test {
+class CommandList : public ::testing::Test {
  protected:
   std::string Check(const std::string& name, const std::string& bytes) {
     const fs::path path = dir_.path() / name;
@@ -67,7 +67,7 @@ class ProgramList : public ::testing::Test {
       text.erase(at, dir_.path().string().size() + 1);
     return text;
   }
-  testing_support::TempDirectory dir_{"program_list"};
+  testing_support::TempDirectory dir_{"command_list"};
   int status_ = -1;
 };
 
@@ -77,21 +77,25 @@ const std::string kNotes =
     "T.toml:2:21: note: follow_up_program runs \"AFTER\" along the search path, after loading and "
     "after each group of command lines\n"
     "T.toml:3:15: note: end_command runs \"END NOW\" from the player's directory\n"
+    "T.toml:5:3: note: start command 1 pauses for \"1\" seconds or until a key\n"
     "T.toml:6:3: note: start command 2 runs \"SHOW SLIDES.DAT\" from the player's directory, "
     "swapped out\n"
+    "T.toml:7:3: note: start command 3 plays the music file \"SONG.MUS\"\n"
     "T.toml:12:6: note: the command of band 10 runs \"TOP X,Y\" along the search path, swapped "
     "out\n"
+    "T.toml:13:5: note: the command of band 3 pauses for \"2\" seconds or until a key\n"
     "T.toml:17:11: note: utility 1 runs \"ZQCALC\" from the player's directory\n"
     "T.toml:23:9: note: question 1 more runs \"HINT A\" from the player's directory\n"
-    "T.toml:25:1: note: question 1 explanation runs \" EXPLAIN\" from the player's directory\n";
+    "T.toml:25:1: note: question 1 explanation runs \" EXPLAIN\" from the player's directory\n"
+    "T.toml:26:1: note: question 1 explanation pauses for \"1\" seconds or until a key\n";
 
-TEST_F(ProgramList, CheckListsEveryProgramOfASourceWithItsLine) {
+TEST_F(CommandList, CheckListsEveryCommandOfASourceWithItsLine) {
   const std::string text = Check("T.toml", kSource);
   EXPECT_EQ(status_, 0) << text;
   EXPECT_EQ(text.substr(text.find("T.toml: note:")), kNotes);
 }
 
-TEST_F(ProgramList, ATestFileHasItsProgramsListedByPart) {
+TEST_F(CommandList, ATestFileHasItsProgramsListedByPart) {
   Diagnostics findings;
   const std::optional<std::string> bytes = CompileTestSource(kSource, "T.toml", {}, findings);
   ASSERT_TRUE(bytes.has_value()) << findings.Format("T.toml");
@@ -101,7 +105,7 @@ TEST_F(ProgramList, ATestFileHasItsProgramsListedByPart) {
   EXPECT_NE(text.find("T.QLT: note: question 1 more runs \"HINT A\""), std::string::npos) << text;
 }
 
-TEST_F(ProgramList, SectionsThePlayerIgnoresRunNothing) {
+TEST_F(CommandList, SectionsThePlayerIgnoresAreNotListed) {
   const std::string text =
       Check("T.toml",
             "title = \"T\"\nstart_commands = [\"#UFIRST\"]\n"
@@ -110,7 +114,11 @@ TEST_F(ProgramList, SectionsThePlayerIgnoresRunNothing) {
             "[[utilities]]\ntitle = \"U\"\ncommand = \"#UTOOL\"\n"
             "[[questions]]\ntext = \"Q\"\nchoices = 1\nanswer = 1\n"
             "more = \"Words\\n#Pnot a program\"\n");
-  EXPECT_EQ(text.find("note:"), std::string::npos) << text;
+  // Only the "more" text is obeyed: its music, and no program.
+  const std::size_t note = text.find(": note: ");
+  ASSERT_NE(note, std::string::npos) << text;
+  EXPECT_EQ(text.substr(note), ": note: question 1 more plays the music file \"not a program\"\n")
+      << text;
 }
 
 }  // namespace

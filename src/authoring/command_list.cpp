@@ -1,5 +1,6 @@
-#include "authoring/program_list.hpp"
+#include "authoring/command_list.hpp"
 
+#include <algorithm>
 #include <optional>
 
 #include "core/test_format.hpp"
@@ -25,6 +26,18 @@ std::optional<std::string> WhatItRuns(std::string_view line) {
          (swapped ? ", swapped out" : "");
 }
 
+// What a P or D command line does; nothing for any other line.
+std::optional<std::string> WhatItDoes(std::string_view line) {
+  if (line.size() < 2)
+    return std::nullopt;
+  const std::string operand(line.substr(2));
+  if (line[1] == 'P')
+    return "plays the music file \"" + operand + "\"";
+  if (line[1] == 'D')
+    return "pauses for \"" + operand + "\" seconds or until a key";
+  return std::nullopt;
+}
+
 bool IsCommandLine(const std::string& line) {
   return !line.empty() && line.front() == '#';
 }
@@ -33,7 +46,7 @@ class Lister {
  public:
   Lister(const TestImage& image, const SourceMap& map) : image_(image), map_(map) {}
 
-  std::vector<ProgramRun> Run() {
+  std::vector<CommandUse> Run() {
     if (image_.HasOption(TestOption::StartCommands)) {
       for (std::size_t i = 0; i < image_.startCommands.size(); ++i) {
         if (IsCommandLine(image_.startCommands[i]))
@@ -63,14 +76,17 @@ class Lister {
       runs_.push_back({map_.followUpProgram,
                        "follow_up_program runs \"" + image_.followUpProgram +
                            "\" along the search path, after loading and after each group of "
-                           "command lines"});
+                           "command lines",
+                       true});
     return std::move(runs_);
   }
 
  private:
   void Line(std::string_view line, const std::string& what, SourcePosition at) {
     if (const std::optional<std::string> runs = WhatItRuns(line))
-      runs_.push_back({at, what + " " + *runs});
+      runs_.push_back({at, what + " " + *runs, true});
+    else if (const std::optional<std::string> does = WhatItDoes(line))
+      runs_.push_back({at, what + " " + *does, false});
   }
 
   void Block(const BlockLines& lines, const std::string& what, const BlockPlace& place) {
@@ -97,23 +113,24 @@ class Lister {
 
   const TestImage& image_;
   const SourceMap& map_;
-  std::vector<ProgramRun> runs_;
+  std::vector<CommandUse> runs_;
 };
 
 }  // namespace
 
-std::vector<ProgramRun> ProgramsOfTest(const TestImage& image, const SourceMap& map) {
+std::vector<CommandUse> CommandsOfTest(const TestImage& image, const SourceMap& map) {
   return Lister(image, map).Run();
 }
 
-Diagnostics ProgramNotes(const std::vector<ProgramRun>& runs) {
+Diagnostics CommandNotes(const std::vector<CommandUse>& runs) {
   Diagnostics notes;
-  if (runs.empty())
-    return notes;
-  notes.Note({}, "the test runs " + std::to_string(runs.size()) +
-                     (runs.size() == 1 ? " program" : " programs") +
-                     "; 'qlplay --restricted' plays it without running any");
-  for (const ProgramRun& run : runs)
+  const auto programs =
+      std::count_if(runs.begin(), runs.end(), [](const CommandUse& run) { return run.program; });
+  if (programs > 0)
+    notes.Note({}, "the test runs " + std::to_string(programs) +
+                       (programs == 1 ? " program" : " programs") +
+                       "; 'qlplay --restricted' plays it without running any");
+  for (const CommandUse& run : runs)
     notes.Note(run.where, run.message);
   return notes;
 }
