@@ -11,8 +11,8 @@
 
 #include "authoring/aiken_import.hpp"
 #include "authoring/bank_import.hpp"
-#include "authoring/gift_import.hpp"
 #include "authoring/command_list.hpp"
+#include "authoring/gift_import.hpp"
 #include "authoring/source_writer.hpp"
 #include "authoring/test_check.hpp"
 #include "authoring/test_compiler.hpp"
