@@ -159,19 +159,36 @@ void RunTest(RunContext& ctx, const std::string& name, HostName file) {
     PresentQuestions(ctx);
     if (!ctx.QuitRequested && test.flags.retake)
       OfferRetake(ctx);
-    ScoreRun(ctx);
-    if (IsBitSet(options, TestOption::ShowResults))
-      ShowResultsScreen(ctx);
-    if (IsBitSet(options, TestOption::SaveResults))
-      SaveResultsFile(ctx, name);
-    if (IsBitSet(options, TestOption::PrintResults))
-      PrintReport(ctx, name);
+    FinishRun(ctx, name);
   }
   CloseTest(ctx.test);
   if (!test.header.endCommand.empty()) {
     tk.ClearScreen();
     RunCommandLine(ctx, test.header.endCommand);
   }
+}
+
+void FinishRun(RunContext& ctx, const std::string& name) {
+  const std::uint16_t options = ctx.test.header.options;
+  try {
+    ScoreRun(ctx);
+  } catch (const RunTimeError&) {
+    // The taker's answers are worth more than the grade: keep them, then report the grade
+    // file's error. A failure of the record too is the second fault; the first is reported.
+    if (IsBitSet(options, TestOption::SaveResults)) {
+      try {
+        SaveResultsFile(ctx, name);
+      } catch (const RunTimeError&) {
+      }
+    }
+    throw;
+  }
+  if (IsBitSet(options, TestOption::ShowResults))
+    ShowResultsScreen(ctx);
+  if (IsBitSet(options, TestOption::SaveResults))
+    SaveResultsFile(ctx, name);
+  if (IsBitSet(options, TestOption::PrintResults))
+    PrintReport(ctx, name);
 }
 
 void ShowSelfCheckWarning(RunContext& ctx) {

@@ -32,6 +32,13 @@ void ValidateTestFile(RunContext& ctx, std::string& name, std::string& hostName)
 void RunTest(RunContext& ctx, const std::string& name);
 void RunTest(RunContext& ctx, const std::string& name, HostName file);
 
+// The stages after the questions: the score and grade file, the results screen, the results
+// file and the report, as the test's options ask. When the grade file cannot be written the
+// run's record is still saved (programs after the player would read a stale grade, so the
+// results screen and its band command are left out), then the run ends with the grade file's
+// error.
+void FinishRun(RunContext& ctx, const std::string& name);
+
 // The screen shown when the self-check fails; waits up to 10 s or for a key, then ends.
 [[noreturn]] void ShowSelfCheckWarning(RunContext& ctx);
 

@@ -63,14 +63,24 @@ void SaveResultsFile(Toolkit& tk, const RunRecord& record, std::string_view resu
                      std::string_view takerName, const ScreenTexts& texts) {
   const ResultsFileChoice choice = ChooseResultsFile(tk, resultsFileName, takerName, texts);
   const std::string path = HostPath(choice.name);
+  const std::string text = FormatResultsRecord(record, texts);
   try {
-    AppendLocked(path, FormatResultsRecord(record, texts));
+    AppendLocked(path, text);
+  } catch (const RefusedLink&) {
+    // Another user's link at the results file: the record is kept where records go when no
+    // name can be used, and the run ends with the refusal.
+    if (choice.name != kFallbackResultsFile)
+      AppendLocked(HostPath(kFallbackResultsFile), text);
+    throw;
   } catch (const RunTimeError&) {
     // A name claimed for this record only is given back when the record never arrived.
     if (choice.claimed)
       RemoveIfEmpty(path);
     throw;
   }
+  // A break that came while the record went in ends the run now that it is whole, as the
+  // break key does wherever the player waits.
+  tk.CheckBreak();
 }
 
 void SaveResultsFile(RunContext& ctx, const std::string& testName) {

@@ -27,7 +27,9 @@ ResultsFileChoice ChooseResultsFile(Toolkit& tk, std::string_view resultsFileNam
 void SaveResultsFile(RunContext& ctx, const std::string& testName);
 
 // Appends the run's record to its results file. Ends with the run-time error of the failing
-// file operation; the records already in the file stay as they were.
+// file operation; the records already in the file stay as they were. Another user's link at
+// the file is refused ("Access denied") after the record went to the fallback file. The break
+// key pressed meanwhile ends the run once the record is in.
 void SaveResultsFile(Toolkit& tk, const RunRecord& record, std::string_view resultsFileName,
                      std::string_view takerName, const ScreenTexts& texts);
 

@@ -1,6 +1,8 @@
 #include "platform/files.hpp"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -125,6 +127,81 @@ bool FileExists(HostName name) {
 
 namespace {
 
+// At most as many links in a row as the kernel follows in one look-up.
+constexpr int kMaxLinks = 40;
+
+bool TrustedLinkOwner(uid_t owner) {
+  return owner == ::geteuid() || owner == 0;
+}
+
+std::string DirectoryPart(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+std::string NextTrustedLink(const std::string& path) {
+  // The owner is read and the target taken from the one link opened here, so a link swapped
+  // in between cannot pass the check in place of another.
+  Descriptor link(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  struct stat info {};
+  if (link.get() < 0 || ::fstat(link.get(), &info) != 0 || !S_ISLNK(info.st_mode))
+    return {};
+  if (!TrustedLinkOwner(info.st_uid))
+    throw RefusedLink();
+  std::string target(PATH_MAX, '\0');
+  const ssize_t length = ::readlinkat(link.get(), "", target.data(), target.size());
+  if (length <= 0)
+    return {};
+  target.resize(static_cast<std::size_t>(length));
+  return target.front() == '/' ? target : DirectoryPart(path) + target;
+}
+
+std::string ResolveTrustedLinks(const std::string& path) {
+  std::string current = path;
+  for (int hops = 0; hops <= kMaxLinks; ++hops) {
+    std::string next = NextTrustedLink(current);
+    if (next.empty())
+      return current;
+    current = std::move(next);
+  }
+  ThrowFileError(ELOOP, true);
+}
+
+int OpenFollowingTrustedLinks(const std::string& path, int flags, unsigned mode) {
+  std::string current = path;
+  for (int hops = 0;; ++hops) {
+    const int fd = ::open(current.c_str(), flags | O_NOFOLLOW, static_cast<mode_t>(mode));
+    if (fd >= 0 || errno != ELOOP || hops >= kMaxLinks)
+      return fd;
+    if (std::string next = NextTrustedLink(current); !next.empty())
+      current = std::move(next);
+  }
+}
+
+namespace {
+
+// Holds back the signals that end the program while a new file exists under its temporary
+// name, so that it is renamed or removed before one of them can end the program. They are
+// delivered when the file is gone.
+class TerminatingSignalsHeld {
+ public:
+  TerminatingSignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
+      sigaddset(&held, sig);
+    ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
+  }
+  ~TerminatingSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  TerminatingSignalsHeld(const TerminatingSignalsHeld&) = delete;
+  TerminatingSignalsHeld& operator=(const TerminatingSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_{};
+};
+
 // Closes the descriptor and removes the half-written file unless Keep() was called.
 class TemporaryFile {
  public:
@@ -152,9 +229,11 @@ void ReplaceFile(std::string_view dosName, std::string_view bytes) {
   ReplaceHostFile(HostPath(dosName), bytes);
 }
 
-void ReplaceHostFile(const std::string& path, std::string_view bytes) {
+void ReplaceHostFile(const std::string& name, std::string_view bytes) {
+  const std::string path = ResolveTrustedLinks(name);
   const fs::path target(path);
   const std::string dir = target.has_parent_path() ? target.parent_path().string() + "/" : "";
+  const TerminatingSignalsHeld held;
   // A new name beside the target, so the rename never crosses file systems.
   std::string tempPath;
   int fd = -1;
@@ -172,11 +251,20 @@ void ReplaceHostFile(const std::string& path, std::string_view bytes) {
     ::fchmod(fd, old.st_mode & 07777);
   if (const int error = WriteAll(fd, bytes); error != 0)
     ThrowFileError(error, true);
+  // The data reaches the disk before the name does: after a crash the name holds the old
+  // bytes or the new ones, never an empty file.
+  if (::fsync(fd) != 0)
+    ThrowFileError(errno, true);
   if (!temp.Close())
     ThrowFileError(errno, true);
   if (::rename(tempPath.c_str(), path.c_str()) != 0)
     ThrowFileError(errno, true);
   temp.Keep();
+  // And the rename itself reaches the disk. A directory that cannot be opened for reading
+  // cannot be synced; one whose file system cannot sync directories need not be.
+  Descriptor directory(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (directory.get() >= 0 && ::fsync(directory.get()) != 0 && errno != EINVAL)
+    ThrowFileError(errno, true);
 }
 
 }  // namespace ql

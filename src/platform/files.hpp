@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/run_time_error.hpp"
+
 namespace ql {
 
 // Files named the DOS way, on the one host file system. A name may use "\" or "/" and start
@@ -36,9 +38,32 @@ std::string HostPathIn(const std::string& directory, std::string_view dosName);
 bool FileExists(std::string_view dosName);
 bool FileExists(HostName name);
 
+// A symbolic link at a file that is written is followed only when it belongs to the user running
+// the program or to root, as the kernel's protected-symlinks rule does in sticky directories:
+// in a shared class directory another user could otherwise aim the writes at a file of ours.
+// Another's link is refused with this error, "Access denied".
+class RefusedLink : public RunTimeError {
+ public:
+  RefusedLink() : RunTimeError(kAccessDenied) {}
+  static constexpr int kAccessDenied = 5;
+};
+
+// The path that writing to path reaches: path itself, or the end of the chain of links at its
+// last part, each of which must be trusted (RefusedLink otherwise). A relative link is taken
+// from the link's own directory. A link that dangles gives the path it names.
+std::string ResolveTrustedLinks(const std::string& path);
+// One step of that: the path the link at path names, or empty when path is no link (or cannot
+// be looked at: the open that follows reports why).
+std::string NextTrustedLink(const std::string& path);
+// open(2) of path with these flags, following links at its last part only as the rule above
+// allows: the descriptor, or -1 with errno set. Throws RefusedLink for another's link.
+int OpenFollowingTrustedLinks(const std::string& path, int flags, unsigned mode);
+
 // Makes the file hold exactly these bytes, replacing any earlier one. The bytes go to a new
 // file in the same directory, which is then renamed over the name: a failed write leaves the
-// old file (or none), never part of a new one.
+// old file (or none), never part of a new one. Both the new file and the directory reach the
+// disk before it returns, and a terminating signal never leaves the new file behind. A link at
+// the name is followed as the rule above allows, and its target replaced.
 void ReplaceFile(std::string_view dosName, std::string_view bytes);
 // The same at a host path used exactly as given: no drive, separator or case mapping.
 void ReplaceHostFile(const std::string& path, std::string_view bytes);

@@ -55,7 +55,7 @@ bool CreateExclusive(const std::string& path) {
 }
 
 void AppendLocked(const std::string& path, std::string_view bytes) {
-  Descriptor file(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
+  Descriptor file(OpenFollowingTrustedLinks(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
   if (file.get() < 0)
     ThrowFileError(errno, true);
   LockWhole(file.get());

@@ -16,7 +16,8 @@ bool CreateExclusive(const std::string& path);
 // Appends the bytes to the file, creating it when missing. The bytes go in while the file is
 // locked against every other appender, in one piece: records of two players never interleave.
 // A write that fails part way (a full disk) cuts the file back to its length before, so what
-// it held stays exactly as it was.
+// it held stays exactly as it was. A link at the name is followed only when it is trusted
+// (files.hpp); another's link is refused with RefusedLink.
 void AppendLocked(const std::string& path, std::string_view bytes);
 
 // Removes the file when it is empty (a claimed name whose record could not be written).

@@ -61,6 +61,8 @@ constexpr int kClickPauseMs = 200;
 constexpr int kMaxFieldLength = 255;
 // Input taken in one go after a click; bounds the loop whatever the display sends.
 constexpr int kMaxClearedEvents = 256;
+// Input taken in one go when looking for the break key; bounds that loop the same way.
+constexpr int kMaxCheckedEvents = 256;
 
 bool IsMouseEvent(const InputEvent& event) {
   using Kind = InputEvent::Kind;
@@ -547,6 +549,12 @@ bool Toolkit::KeyWaiting() {
       return false;
   }
   return false;
+}
+
+void Toolkit::CheckBreak() {
+  // Fetch throws at the break; a stream of other input cannot keep this going for ever.
+  for (int i = 0; i < kMaxCheckedEvents && Fetch(0); ++i) {
+  }
 }
 
 std::uint8_t Toolkit::ReadRawKey() {

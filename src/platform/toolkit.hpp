@@ -107,6 +107,10 @@ class Toolkit {
   void FlushKeyboard();
   // True when a key has arrived and not been read. Does not wait.
   bool KeyWaiting();
+  // Takes in what has arrived, without waiting, and throws RunTimeError(kBreakCode) when the
+  // break key is among it: for the end of work during which no key is read. The rest stays
+  // for the next read.
+  void CheckBreak();
   // Waits for a key, ignoring the mouse. Codes from 128 up (extended keys, which the
   // keyboard cannot tell apart from the upper half of code page 437 once mapped) give 0.
   std::uint8_t ReadRawKey();

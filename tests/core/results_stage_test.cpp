@@ -4,6 +4,7 @@
 
 #include "core/report.hpp"
 #include "core/results_file.hpp"
+#include "errors/run_time_error.hpp"
 #include "platform/printer.hpp"
 #include "support/results_fixtures.hpp"
 #include "support/results_test_run.hpp"
@@ -59,6 +60,21 @@ TEST(ResultsStages, WithoutCustomDetailsOneDetailLineAndTheFixedName) {
             std::string::npos)
       << file;  // the one detail line is empty: no details were asked
   EXPECT_TRUE(file.ends_with("   1   2\r\n\r\n"));
+}
+
+TEST(ResultsStages, TheBreakKeyDuringTheAppendEndsTheRunOnceTheRecordIsIn) {
+  FinishedRun run(ReplacedTextsTest());
+  run.Details({"Al", "4B"});
+  run.Answer({1, 2, 3, 4});
+  run.display.Key('x').Break();  // pressed while the record went in
+  try {
+    SaveResultsFile(run.ctx, "alg");
+    FAIL() << "the break was lost";
+  } catch (const RunTimeError& e) {
+    EXPECT_EQ(e.Code(), kBreakCode);
+  }
+  EXPECT_TRUE(ReadFile("AL00.QLD").ends_with("Bonne chance !\r\n"));
+  EXPECT_EQ(run.tk.ReadKeyCode(), 'x');  // what came before the break stays to be read
 }
 
 TEST(ResultsStages, PrintSendsTheReportToTheRunsPrinter) {

@@ -1,12 +1,20 @@
 #include "platform/files.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "errors/run_time_error.hpp"
+#include "support/isolated_file_system.hpp"
 #include "support/scoped_env.hpp"
 #include "support/scratch_dir.hpp"
 
@@ -14,6 +22,7 @@ namespace ql {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::WriteFile;
 
 // Each test in a fresh directory that is the current directory while it runs.
 class FilesTest : public ::testing::Test {
@@ -104,6 +113,81 @@ TEST_F(FilesTest, AFailedReplaceThrowsTheDosCodeAndLeavesNothingBehind) {
     FAIL() << "no error";
   } catch (const RunTimeError& e) {
     EXPECT_EQ(e.Code(), 2);
+  }
+}
+
+// A link of the user's own (or root's) is followed to the end of its chain, and the file there
+// is replaced; relative links count from their own directory.
+TEST_F(FilesTest, TrustedLinksAreFollowedToTheFileTheyName) {
+  fs::create_directories("a/b");
+  WriteFile("a/b/GRADE.TXT", "old");
+  fs::create_symlink("b/GRADE.TXT", "a/hop");
+  fs::create_symlink("a/hop", "GRADE.TXT");
+  EXPECT_EQ(ResolveTrustedLinks("GRADE.TXT"), "a/b/GRADE.TXT");
+  EXPECT_EQ(ResolveTrustedLinks("a/b/GRADE.TXT"), "a/b/GRADE.TXT");
+  EXPECT_EQ(ResolveTrustedLinks("NEW.TXT"), "NEW.TXT");
+  ReplaceHostFile("GRADE.TXT", "7\r\n");
+  EXPECT_TRUE(fs::is_symlink("GRADE.TXT"));
+  EXPECT_EQ(testing_support::ReadFile("a/b/GRADE.TXT"), "7\r\n");
+  fs::create_symlink("LOOP", "LOOP");
+  try {
+    ReplaceHostFile("LOOP", "1");
+    FAIL() << "no error";
+  } catch (const RunTimeError& e) {
+    EXPECT_EQ(e.Code(), 101);
+  }
+}
+
+TEST_F(FilesTest, AnotherUsersLinkIsNeverFollowed) {
+  if (!testing_support::RunningAsRoot())
+    GTEST_SKIP() << "only root can plant another owner's link";
+  // The player runs as nobody; the link is a third user's, reached through one of the player's.
+  WriteFile("NOTES.TXT", "notes");
+  fs::create_symlink("NOTES.TXT", "planted");
+  fs::create_symlink("planted", "GRADE.TXT");
+  ASSERT_EQ(::lchown("planted", 1000, 1000), 0);
+  ASSERT_EQ(::chown(".", 65534, 65534), 0);
+  ASSERT_EQ(::lchown("GRADE.TXT", 65534, 65534), 0);
+  const int status = testing_support::RunInChild([] {
+    if (!testing_support::BecomeNobody())
+      return 97;
+    int codes[3] = {};
+    for (int i = 0; i < 3; ++i) {
+      try {
+        if (i == 0)
+          ReplaceHostFile("GRADE.TXT", "1");
+        if (i == 1)
+          (void)ResolveTrustedLinks("planted");
+        if (i == 2)
+          (void)OpenFollowingTrustedLinks("planted", O_WRONLY | O_APPEND, 0);
+      } catch (const RefusedLink& e) {
+        codes[i] = e.Code();
+      }
+    }
+    return codes[0] == 5 && codes[1] == 5 && codes[2] == 5 ? 0 : 1;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(testing_support::ReadFile("NOTES.TXT"), "notes");
+  EXPECT_EQ(Entries(), 3);
+}
+
+// A terminating signal while the new file is written: the old file or the new one stays, and
+// never a temporary file beside it.
+TEST_F(FilesTest, ATerminatingSignalLeavesNoTemporaryFile) {
+  const std::string big(4 << 20, 'x');
+  for (int round = 0; round < 20; ++round) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      for (;;)
+        ReplaceHostFile("GRADE.TXT", big);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 + round % 7));
+    ::kill(pid, round % 2 == 0 ? SIGTERM : SIGINT);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    for (const auto& entry : fs::directory_iterator("."))
+      ASSERT_EQ(entry.path().filename(), "GRADE.TXT") << "round " << round;
   }
 }
 
