@@ -187,11 +187,18 @@ void FrameEncoder::SetPen(const Pen& pen, std::string& out) {
 void FrameEncoder::MoveTo(int col, int row, std::string& out) {
   if (row == row_ && col == col_)
     return;
-  if (row == row_ && col_ > 0 && col > col_) {
-    out += "\x1b[";
-    if (col - col_ > 1)
-      AppendNumber(col - col_, out);
-    out += 'C';
+  const bool ownMoves = !features_.cursorAt.empty();
+  if (row == row_ && col_ > 0 && col > col_ && (!ownMoves || !features_.cursorRight.empty())) {
+    if (ownMoves) {
+      out += features_.cursorRight[static_cast<std::size_t>(col - col_ - 1)];
+    } else {
+      out += "\x1b[";
+      if (col - col_ > 1)
+        AppendNumber(col - col_, out);
+      out += 'C';
+    }
+  } else if (ownMoves) {
+    out += features_.cursorAt[static_cast<std::size_t>((row - 1) * kColumns + col - 1)];
   } else if (col == 1 && row == 1) {
     out += "\x1b[H";
   } else {
@@ -253,7 +260,8 @@ void FrameEncoder::PlaceCursor(const Cursor& cursor, std::string& out) {
 void FrameEncoder::Encode(const ScreenBuffer& screen, const Cursor& cursor, std::string& out) {
   if (!shown_) {
     // The whole terminal, beyond the 80 x 25 cells too, in the terminal's own colours.
-    out += "\x1b[0m\x1b[H\x1b[2J";
+    out += "\x1b[0m";
+    out += features_.clearScreen;
     pen_ = Pen{};
     col_ = row_ = 1;
   }
@@ -278,7 +286,8 @@ void FrameEncoder::Encode(const ScreenBuffer& screen, const Cursor& cursor, std:
 
 void FrameEncoder::EncodeNotice(std::string_view text, std::string& out) {
   Invalidate();
-  out += "\x1b[0m\x1b[H\x1b[2J";
+  out += "\x1b[0m";
+  out += features_.clearScreen;
   out += text;
   out += features_.hideCursor;
   col_ = row_ = 0;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/screen_buffer.hpp"
 
@@ -32,6 +33,12 @@ struct TerminalFeatures {
   std::string leaveAcs;
   // The terminal's byte for each VT100 line-drawing letter, 0 where it has none.
   std::array<char, 128> acsMap{};
+  // The terminal's own cursor moves where they are not the ANSI ones: to a cell, at index
+  // (row - 1) * 80 + col - 1, and n columns to the right, at index n - 1. Empty: the ANSI
+  // forms; cursorAt alone: every move goes to its cell.
+  std::vector<std::string> cursorAt;
+  std::vector<std::string> cursorRight;
+  std::string clearScreen = "\x1b[H\x1b[2J";
 };
 
 // Turns frames of the cell array into terminal output: only the cells that changed since the

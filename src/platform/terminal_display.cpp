@@ -58,6 +58,35 @@ bool XtermLike(std::string_view term) {
   return false;
 }
 
+// The terminal's own sequences for the encoder's cursor moves, unless they are the ANSI ones,
+// whose shorter forms the encoder then uses.
+void OwnCursorMoves(const Terminfo& info, TerminalFeatures& features) {
+  std::vector<std::string> at;
+  bool ansi = true;
+  for (int row = 1; row <= kRows; ++row) {
+    for (int col = 1; col <= kColumns; ++col) {
+      std::optional<std::string> move = info.WithParameters("cup", row - 1, col - 1);
+      if (!move)
+        return;
+      ansi = ansi && *move == "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
+      at.push_back(std::move(*move));
+    }
+  }
+  if (ansi)
+    return;
+  features.cursorAt = std::move(at);
+  std::vector<std::string> right;
+  for (int n = 1; n < kColumns; ++n) {
+    std::optional<std::string> move = info.WithParameters("cuf", n);
+    if (!move)
+      return;  // every move then goes to its cell
+    right.push_back(std::move(*move));
+  }
+  features.cursorRight = std::move(right);
+  if (auto clear = info.String("clear"))
+    features.clearScreen = *clear;
+}
+
 }  // namespace
 
 std::optional<std::string> TerminalDisplay::CheckTerminal() {
@@ -69,6 +98,15 @@ std::optional<std::string> TerminalDisplay::CheckTerminal() {
     return std::string("qlplay: the size of this terminal cannot be read");
   if (!size->Enough())
     return SmallMessage(*size);
+  // A terminal described as unable to place its cursor (TERM=dumb, a printing terminal) would
+  // show the screens as a stream of escape sequences.
+  Terminfo info;
+  if (info.Load(STDOUT_FILENO) && !info.String("cup")) {
+    const char* term = std::getenv("TERM");
+    return "qlplay: the terminal \"" + std::string(term ? term : "") +
+           "\" cannot move its cursor; the player needs one that can, such as xterm or the "
+           "Linux console";
+  }
   return std::nullopt;
 }
 
@@ -96,6 +134,7 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::Open() {
         features.acsMap[letter] = (*acsc)[i + 1];
     }
   }
+  OwnCursorMoves(info, features);
   const bool mouse = info.String("kmous").has_value() || XtermLike(term);
 
   std::string enter = info.String("smcup").value_or("");

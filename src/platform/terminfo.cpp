@@ -27,6 +27,18 @@ std::optional<std::string> Terminfo::String(const char* name) const {
   return WithoutPadding(value);
 }
 
+std::optional<std::string> Terminfo::WithParameters(const char* name, int first, int second) const {
+  if (!loaded_)
+    return std::nullopt;
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1))
+    return std::nullopt;
+  const char* filled = tiparm(value, first, second);
+  if (filled == nullptr)
+    return std::nullopt;
+  return WithoutPadding(filled);
+}
+
 int Terminfo::Number(const char* name) const {
   return loaded_ ? tigetnum(name) : -1;
 }

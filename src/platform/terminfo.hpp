@@ -15,6 +15,9 @@ class Terminfo {
 
   // A string capability without its padding marks, or nothing when the terminal lacks it.
   std::optional<std::string> String(const char* name) const;
+  // A string capability with its two parameters filled in (the row and column of "cup",
+  // counted from 0; a count for "cuf"), without padding marks; nothing when it is lacking.
+  std::optional<std::string> WithParameters(const char* name, int first, int second = 0) const;
   // A numeric capability, or -1.
   int Number(const char* name) const;
 

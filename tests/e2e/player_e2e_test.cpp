@@ -109,6 +109,18 @@ TEST(PlayerE2E, TooSmallTerminalIsLeftUntouched) {
   EXPECT_EQ(term.Output().find("\x1b"), std::string::npos);
 }
 
+TEST(PlayerE2E, ATerminalThatCannotMoveItsCursorIsLeftUntouched) {
+  TempDirectory dir;
+  PtyTerminal::Options options;
+  options.env = {{"TERM", "dumb"}, {"LANG", "C.UTF-8"}};
+  PtyTerminal term({QL_QLPLAY_PATH}, options);
+  EXPECT_EQ(term.WaitExit(kTimeoutMs), 1);
+  EXPECT_NE(term.Output().find("qlplay: the terminal \"dumb\" cannot move its cursor"),
+            std::string::npos)
+      << term.Output();
+  EXPECT_EQ(term.Output().find("\x1b"), std::string::npos);
+}
+
 std::string ReadBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -40,6 +40,34 @@ TEST(FrameEncoder, SendsTheWholeScreenFirstAndThenOnlyWhatChanged) {
   EXPECT_EQ(gap, "\x1b[Cy\x1b[12Cz\x1b[3;6H");
 }
 
+// A terminal whose cursor moves are not the ANSI ones gets its own, as its description gives
+// them: to a cell, n columns to the right, or (lacking that) to the cell again.
+TEST(FrameEncoder, MovesTheCursorWithTheTerminalsOwnSequences) {
+  for (const bool hasRight : {true, false}) {
+    TerminalFeatures f = Features(ColourMode::Ansi16);
+    for (int row = 1; row <= kRows; ++row)
+      for (int col = 1; col <= kColumns; ++col)
+        f.cursorAt.push_back("<" + std::to_string(row) + "," + std::to_string(col) + ">");
+    if (hasRight)
+      for (int n = 1; n < kColumns; ++n)
+        f.cursorRight.push_back("<+" + std::to_string(n) + ">");
+    f.clearScreen = "<clear>";
+    FrameEncoder encoder(f);
+    ScreenBuffer screen;
+    std::string first;
+    encoder.Encode(screen, Cursor{.hidden = true}, first);
+    EXPECT_EQ(first.find("\x1b[0m<clear>"), 0u);
+    EXPECT_EQ(first.find("\x1b[H"), std::string::npos);
+
+    screen.Set(5, 3, Cell{'x', 0x07});
+    screen.Set(7, 3, Cell{'y', 0x07});
+    screen.Set(1, 10, Cell{'z', 0x07});
+    std::string moves;
+    encoder.Encode(screen, Cursor{.hidden = true}, moves);
+    EXPECT_EQ(moves, hasRight ? "<3,5>x<+1>y<10,1>z" : "<3,5>x<3,7>y<10,1>z") << hasRight;
+  }
+}
+
 TEST(FrameEncoder, ChangesOnlyTheAttributesThatDiffer) {
   FrameEncoder encoder(Features(ColourMode::Ansi16));
   ScreenBuffer screen;
