@@ -4,6 +4,7 @@
 #include "platform/swapping_executor.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <cstring>
 #include <filesystem>
@@ -250,6 +251,43 @@ TEST(SwappingExecutorDeathTest, ChildThatCutsOrRemovesTheSwapFileEndsWith254) {
         << damage;
     EXPECT_FALSE(fs::exists(rig.SwapFile())) << damage;
   }
+}
+
+TEST(SwappingExecutorDeathTest, StoresThatCannotBeMappedAgainEndWith255) {
+  ExecutorRig rig(40000);
+  EXPECT_EXIT(
+      {
+        // Something else took the stores' address while the child ran.
+        rig.launcher.child = [&](const RecordingLauncher::Start&) {
+          if (mmap(rig.arena.base(), 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1,
+                   0) == MAP_FAILED)
+            _exit(9);
+          return 0;
+        };
+        if (!rig.executor.SwapPrepare(rig.SwapFile()))
+          _exit(9);
+        rig.executor.SwapRun("/bin/sh", {"-c", "true"});
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(255), "could not be mapped again");
+  EXPECT_FALSE(fs::exists(rig.SwapFile()));
+}
+
+TEST(SwappingExecutorDeathTest, ExpandedMemoryPageThatCannotBeMappedBackEndsWith253) {
+  ExecutorRig rig(40000, 1024);
+  EXPECT_EXIT(
+      {
+        // The pages vanished while the child ran (the first handle the pool gives is 0).
+        rig.launcher.child = [&](const RecordingLauncher::Start&) {
+          rig.ems.Release(0);
+          return 0;
+        };
+        if (!rig.executor.SwapPrepare(rig.SwapFile()) || !rig.executor.EmsReserved())
+          _exit(9);
+        rig.executor.SwapRun("/bin/sh", {"-c", "true"});
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(253), "could not be read back");
 }
 
 TEST(ExpandedMemory, SizeFromTheEnvironment) {
