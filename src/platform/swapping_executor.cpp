@@ -173,7 +173,13 @@ int SwappingExecutor::SwapRun(const std::string& program,
     return kCouldNotRun;
   if (!arena_.Unmap())
     return kCouldNotRun;  // the memory was never given up: nothing to read back
-  const int status = launcher_.Run(program, arguments);
+  int status = 0;
+  try {
+    status = launcher_.Run(program, arguments);
+  } catch (...) {
+    ReadBack();  // nothing above may meet the stores unmapped
+    throw;
+  }
   ReadBack();
   return status < 0 ? kFileNotFound : 0;
 }

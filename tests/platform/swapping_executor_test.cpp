@@ -189,6 +189,15 @@ TEST(SwappingExecutor, StoresComeBackByteForByteFromEitherPlace) {
   }
 }
 
+TEST(SwappingExecutor, StoresComeBackWhenStartingTheChildThrows) {
+  ExecutorRig rig(50000);
+  ASSERT_TRUE(rig.executor.SwapPrepare(rig.SwapFile()));
+  rig.launcher.child = [](const RecordingLauncher::Start&) -> int { throw std::bad_alloc(); };
+  EXPECT_THROW(rig.executor.SwapRun("/bin/sh", {"-c", "true"}), std::bad_alloc);
+  EXPECT_TRUE(rig.arena.Mapped());
+  EXPECT_TRUE(PatternIntact(rig.block, 50000));
+}
+
 TEST(SwappingExecutor, InterpreterThatCannotStartReportsAndKeepsTheStores) {
   ExecutorRig rig(50000);
   SystemLauncher real;
