@@ -2,12 +2,17 @@
 
 #include <cups/cups.h>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "platform/cp437.hpp"
+#include "platform/files.hpp"
 #include "platform/locked_append.hpp"
 #include "platform/run_time_error.hpp"
 #include "platform/shared_library.hpp"
@@ -18,14 +23,30 @@ namespace {
 
 // "Device write fault": what a printer that stops taking the report gives.
 constexpr int kDeviceWriteFault = 160;
+// Every wait on the scheduler ends after this long: one that does not answer in time is not
+// ready, and a report it stops taking is a write fault, so the player never hangs with its
+// screen up.
+constexpr int kSchedulerTimeoutMs = 3000;
 
 }  // namespace
 
 // The part of CUPS the printer uses, bound when the library is first needed.
 struct CupsPrinter::Functions {
-  decltype(&::cupsGetNamedDest) getNamedDest = nullptr;
-  decltype(&::cupsFreeDests) freeDests = nullptr;
-  decltype(&::cupsGetOption) getOption = nullptr;
+  decltype(&::cupsServer) server = nullptr;
+  decltype(&::ippPort) port = nullptr;
+  decltype(&::cupsEncryption) encryption = nullptr;
+  decltype(&::httpConnect2) connect = nullptr;
+  decltype(&::httpSetTimeout) setTimeout = nullptr;
+  decltype(&::httpClose) close = nullptr;
+  decltype(&::httpAssembleURIf) assembleUri = nullptr;
+  decltype(&::cupsGetDefault2) getDefault = nullptr;
+  decltype(&::ippNewRequest) newRequest = nullptr;
+  decltype(&::ippAddString) addString = nullptr;
+  decltype(&::cupsDoRequest) doRequest = nullptr;
+  decltype(&::ippGetStatusCode) statusCode = nullptr;
+  decltype(&::ippFindAttribute) findAttribute = nullptr;
+  decltype(&::ippGetBoolean) getBoolean = nullptr;
+  decltype(&::ippDelete) deleteIpp = nullptr;
   decltype(&::cupsCreateJob) createJob = nullptr;
   decltype(&::cupsStartDocument) startDocument = nullptr;
   decltype(&::cupsWriteRequestData) writeRequestData = nullptr;
@@ -33,8 +54,14 @@ struct CupsPrinter::Functions {
   decltype(&::cupsCancelJob2) cancelJob = nullptr;
 
   bool BindAll(const SharedLibrary& lib) {
-    return lib.Bind(getNamedDest, "cupsGetNamedDest") && lib.Bind(freeDests, "cupsFreeDests") &&
-           lib.Bind(getOption, "cupsGetOption") && lib.Bind(createJob, "cupsCreateJob") &&
+    return lib.Bind(server, "cupsServer") && lib.Bind(port, "ippPort") &&
+           lib.Bind(encryption, "cupsEncryption") && lib.Bind(connect, "httpConnect2") &&
+           lib.Bind(setTimeout, "httpSetTimeout") && lib.Bind(close, "httpClose") &&
+           lib.Bind(assembleUri, "httpAssembleURIf") && lib.Bind(getDefault, "cupsGetDefault2") &&
+           lib.Bind(newRequest, "ippNewRequest") && lib.Bind(addString, "ippAddString") &&
+           lib.Bind(doRequest, "cupsDoRequest") && lib.Bind(statusCode, "ippGetStatusCode") &&
+           lib.Bind(findAttribute, "ippFindAttribute") && lib.Bind(getBoolean, "ippGetBoolean") &&
+           lib.Bind(deleteIpp, "ippDelete") && lib.Bind(createJob, "cupsCreateJob") &&
            lib.Bind(startDocument, "cupsStartDocument") &&
            lib.Bind(writeRequestData, "cupsWriteRequestData") &&
            lib.Bind(finishDocument, "cupsFinishDocument") && lib.Bind(cancelJob, "cupsCancelJob2");
@@ -45,31 +72,72 @@ namespace {
 
 using CupsFunctions = CupsPrinter::Functions;
 
-// A destination from the CUPS server, released when it goes out of scope.
-class Destination {
+// A connection to the scheduler on which connecting and every later wait give up after the
+// timeout; closed when it goes out of scope. Null when the scheduler cannot be reached.
+class Connection {
  public:
-  Destination(const CupsFunctions& cups, const std::string& name)
+  explicit Connection(const CupsFunctions& cups)
       : cups_(cups),
-        dest_(
-            cups.getNamedDest(CUPS_HTTP_DEFAULT, name.empty() ? nullptr : name.c_str(), nullptr)) {}
-  Destination(const Destination&) = delete;
-  Destination& operator=(const Destination&) = delete;
-  ~Destination() {
-    if (dest_ != nullptr)
-      cups_.freeDests(1, dest_);
+        http_(cups.connect(cups.server(), cups.port(), nullptr, AF_UNSPEC, cups.encryption(), 1,
+                           kSchedulerTimeoutMs, nullptr)) {
+    if (http_ != nullptr)
+      cups.setTimeout(http_, kSchedulerTimeoutMs / 1000.0, GiveUp, nullptr);
   }
-  explicit operator bool() const { return dest_ != nullptr; }
-  const char* Name() const { return dest_->name; }
-  bool AcceptsJobs() const {
-    const char* accepting =
-        cups_.getOption("printer-is-accepting-jobs", dest_->num_options, dest_->options);
-    return accepting == nullptr || std::strcmp(accepting, "false") != 0;
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  ~Connection() {
+    if (http_ != nullptr)
+      cups_.close(http_);
   }
+  http_t* get() const { return http_; }
 
  private:
+  // Asked when a wait times out: never wait on.
+  static int GiveUp(http_t*, void*) { return 0; }
+
   const CupsFunctions& cups_;
-  cups_dest_t* dest_;
+  http_t* http_;
 };
+
+// The destination the report goes to as the scheduler knows it: its name (the scheduler's
+// default for an empty one) and whether it takes jobs now. Asked on the connection given, in
+// one request: the library's own destination search goes round it, browsing the network and
+// opening connections of its own that wait without a limit.
+struct Destination {
+  std::string name;
+  bool acceptsJobs = false;
+};
+
+std::optional<Destination> LookUp(const CupsFunctions& cups, http_t* http,
+                                  const std::string& wanted) {
+  if (http == nullptr)
+    return std::nullopt;
+  std::string name = wanted;
+  if (name.empty()) {
+    const char* standard = cups.getDefault(http);
+    if (standard == nullptr)
+      return std::nullopt;
+    name = standard;
+  }
+  char uri[HTTP_MAX_URI];
+  cups.assembleUri(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+                   "/printers/%s", name.c_str());
+  ipp_t* request = cups.newRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  cups.addString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  cups.addString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "printer-is-accepting-jobs");
+  ipp_t* response = cups.doRequest(http, request, "/");  // takes the request
+  if (response == nullptr)
+    return std::nullopt;
+  std::optional<Destination> found;
+  if (cups.statusCode(response) <= IPP_STATUS_OK_CONFLICTING) {
+    ipp_attribute_t* accepting =
+        cups.findAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+    found = Destination{name, accepting == nullptr || cups.getBoolean(accepting, 0) != 0};
+  }
+  cups.deleteIpp(response);
+  return found;
+}
 
 }  // namespace
 
@@ -93,39 +161,55 @@ bool CupsPrinter::IsReady() {
   const Functions* cups = Cups();
   if (cups == nullptr)
     return false;
-  const Destination dest(*cups, destination_);
-  return dest && dest.AcceptsJobs();
+  const Connection http(*cups);
+  const std::optional<Destination> dest = LookUp(*cups, http.get(), destination_);
+  return dest && dest->acceptsJobs;
 }
 
 void CupsPrinter::Print(std::string_view report) {
   const Functions* cups = Cups();
   if (cups == nullptr)
     throw RunTimeError(kDeviceWriteFault);
-  const Destination dest(*cups, destination_);
+  const Connection connection(*cups);
+  http_t* http = connection.get();
+  const std::optional<Destination> dest = LookUp(*cups, http, destination_);
   if (!dest)
     throw RunTimeError(kDeviceWriteFault);
+  const char* name = dest->name.c_str();
   const std::string text = Cp437ReportToUtf8(report);
-  const int job = cups->createJob(CUPS_HTTP_DEFAULT, dest.Name(), "qlplay report", 0, nullptr);
+  const int job = cups->createJob(http, name, "qlplay report", 0, nullptr);
   if (job == 0)
     throw RunTimeError(kDeviceWriteFault);
-  bool sent = cups->startDocument(CUPS_HTTP_DEFAULT, dest.Name(), job, "report", CUPS_FORMAT_TEXT,
-                                  1) == HTTP_STATUS_CONTINUE;
-  sent = sent && cups->writeRequestData(CUPS_HTTP_DEFAULT, text.data(), text.size()) ==
-                     HTTP_STATUS_CONTINUE;
+  bool sent =
+      cups->startDocument(http, name, job, "report", CUPS_FORMAT_TEXT, 1) == HTTP_STATUS_CONTINUE;
+  sent = sent && cups->writeRequestData(http, text.data(), text.size()) == HTTP_STATUS_CONTINUE;
   // The document is finished even after a failed write, so the job does not hang open.
-  const bool finished = cups->finishDocument(CUPS_HTTP_DEFAULT, dest.Name()) == IPP_STATUS_OK;
+  const bool finished = cups->finishDocument(http, name) == IPP_STATUS_OK;
   if (!sent || !finished) {
-    cups->cancelJob(CUPS_HTTP_DEFAULT, dest.Name(), job, 0);
+    cups->cancelJob(http, name, job, 0);
     throw RunTimeError(kDeviceWriteFault);
   }
 }
 
 bool FilePrinter::IsReady() {
-  const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0)
-    return false;
-  ::close(fd);
-  return true;
+  // Only looks: a taker who answers "0" to a printer not ready must find no report file that
+  // the check made. A file that is not there yet is ready when its directory takes new files.
+  try {
+    const std::string target = ResolveTrustedLinks(path_);
+    const int fd = ::open(target.c_str(),
+                          O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) {
+      ::close(fd);
+      return true;
+    }
+    if (errno != ENOENT)
+      return false;
+    const std::size_t slash = target.rfind('/');
+    const std::string directory = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    return ::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+  } catch (const RunTimeError&) {
+    return false;  // another user's link, or a loop of links
+  }
 }
 
 void FilePrinter::Print(std::string_view report) {

@@ -22,7 +22,9 @@ class Printer {
 // A CUPS destination, by name; an empty name is the default destination. The report goes as
 // plain UTF-8 text, in which CUPS breaks pages at the form feeds.
 // The CUPS library is loaded on the first IsReady or Print, not at start: without it on the
-// machine the printer is simply not ready.
+// machine the printer is simply not ready. Each wait on the scheduler lasts a few seconds at
+// most: a scheduler that does not answer is not ready, and one that stops taking a report
+// fails it.
 class CupsPrinter final : public Printer {
  public:
   static constexpr const char* kLibrary = "libcups.so.2";
@@ -48,7 +50,8 @@ class CupsPrinter final : public Printer {
   bool looked_ = false;
 };
 
-// A file that reports are appended to, in UTF-8, each in one locked append.
+// A file that reports are appended to, in UTF-8, each in one locked append. It is ready when
+// it can be appended to or, while missing, created; the check itself creates nothing.
 class FilePrinter final : public Printer {
  public:
   explicit FilePrinter(std::string path) : path_(std::move(path)) {}

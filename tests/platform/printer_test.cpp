@@ -1,12 +1,18 @@
 #include "platform/printer.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "errors/run_time_error.hpp"
 #include "platform/cp437.hpp"
+#include "support/isolated_file_system.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace ql {
@@ -14,6 +20,7 @@ namespace {
 
 using testing_support::ReadFile;
 using testing_support::ScratchDir;
+using testing_support::WriteFile;
 
 TEST(Cp437, Utf8KeepsThePrinterControlsOnlyWhenAsked) {
   EXPECT_EQ(Cp437TextToUtf8("Caf\x82"), "Caf\u00E9");
@@ -43,6 +50,50 @@ TEST(FilePrinter, NotReadyWhereTheFileCannotBeOpened) {
   FilePrinter printer("./no/such/dir/printed.txt");
   EXPECT_FALSE(printer.IsReady());
   EXPECT_THROW(printer.Print("x\r\n"), RunTimeError);
+}
+
+TEST(FilePrinter, TheCheckLeavesNoTrace) {
+  ScratchDir dir("file_printer_check");
+  FilePrinter printer("./printed.txt");
+  EXPECT_TRUE(printer.IsReady());
+  EXPECT_FALSE(std::filesystem::exists("printed.txt"));  // the taker may still answer "0"
+  WriteFile("old.txt", "earlier\r\n");
+  FilePrinter existing("./old.txt");
+  EXPECT_TRUE(existing.IsReady());
+  EXPECT_EQ(ReadFile("old.txt"), "earlier\r\n");
+  std::filesystem::create_directory("folder");
+  EXPECT_FALSE(FilePrinter("./folder").IsReady());
+  std::filesystem::create_symlink("LOOP", "LOOP");
+  EXPECT_FALSE(FilePrinter("./LOOP").IsReady());
+}
+
+// A scheduler that takes the connection and then never answers: the check gives up within a
+// few seconds, and so does a report. The child is ended by an alarm if it hangs instead.
+TEST(CupsPrinter, ASchedulerThatDoesNotAnswerIsNotReady) {
+  ScratchDir dir("silent_cups");
+  const std::string socketPath = (dir.path() / "cups.sock").string();
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 16), 0);
+  const int status = testing_support::RunInChild([&] {
+    ::alarm(30);
+    ::setenv("CUPS_SERVER", socketPath.c_str(), 1);
+    CupsPrinter printer("office");
+    if (printer.IsReady())
+      return 1;
+    try {
+      printer.Print("x\r\n");
+    } catch (const RunTimeError& e) {
+      return e.Code() == 160 ? 0 : 2;
+    }
+    return 3;
+  });
+  ::close(listener);
+  EXPECT_EQ(status, 0) << "1: ready, 2: another error, 3: printed, 142: hung";
 }
 
 TEST(CupsPrinter, UnknownDestinationIsNotReady) {
