@@ -63,8 +63,14 @@ TEST(RestrictedE2E, ProgramsAreSkippedAndPausesKept) {
     // The pause holds the test back until a key.
     term.Pump(1500);
     EXPECT_FALSE(term.WaitForText("Welcome to the test.", 0)) << term.ScreenText();
-    term.Send("x");
-    ASSERT_TRUE(term.WaitForText("Welcome to the test.", kTimeoutMs)) << term.ScreenText();
+    // A key ends it; one typed while the program was still ending would be dropped with the
+    // program's keys, so the key is typed again until the test goes on.
+    bool shown = false;
+    for (int tries = 0; tries < 5 && !shown; ++tries) {
+      term.Send("x");
+      shown = term.WaitForText("Welcome to the test.", kTimeoutMs / 5);
+    }
+    ASSERT_TRUE(shown) << term.ScreenText();
     term.Send("q");
     EXPECT_EQ(term.WaitExit(kTimeoutMs), 0);
     EXPECT_EQ(std::filesystem::exists("MARKER"), c.programRuns);
