@@ -111,8 +111,12 @@ std::string ChooseTestFile(RunContext& ctx, std::string* hostName) {
 
 void ValidateTestFile(RunContext& ctx, std::string& name, std::string& hostName) {
   Toolkit& tk = ctx.toolkit;
-  name = SplitPath(name).base;
-  hostName = SplitPath(hostName).base;
+  const PathParts parts = SplitPath(name);
+  // The same characters of the host name: each character of the name is one of the host's, and
+  // only the name's are known to be separators, a drive or the extension's dot.
+  const std::size_t skip = FirstHostCharacters(hostName, parts.directory.size()).size();
+  hostName = FirstHostCharacters(std::string_view(hostName).substr(skip), parts.base.size());
+  name = parts.base;
   const std::string fileName = name + std::string(kTestExtension);
   const std::string hostFileName = hostName + std::string(kTestExtension);
   if (!IsUsableFileName(tk, fileName, HostName{hostFileName}))

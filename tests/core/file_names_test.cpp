@@ -140,5 +140,21 @@ TEST(FileNames, EachWayANameComesAndGoesIsConvertedOnce) {
   }
 }
 
+// The directory, drive and extension are dropped by characters, as the shown name has them: a
+// drive letter that is not ASCII is still a drive.
+TEST(FileNames, TheBaseNameIsTheSameCharactersOnDisk) {
+  const testing::ScopedEnv locale("LC_ALL", "C.UTF-8");
+  TempDirectory dir;
+  WriteFile("n\u00E9.QLT", NamedResultsTest());
+  for (const char* argument :
+       {"\u00E9:n\u00E9", "\u00E9:\\d\u00EF\\n\u00E9.txt", "./n\u00E9.QLT"}) {
+    SCOPED_TRACE(argument);
+    PlayerRun run;
+    run.rig.display.Keys("Al\r");
+    EXPECT_EQ(run.Drive(argument), std::nullopt);
+    EXPECT_EQ(run.ctx.testName, "n\x82");
+  }
+}
+
 }  // namespace
 }  // namespace ql
