@@ -77,7 +77,7 @@ class AikenReader {
     if (count_ == 0 && !findings_.HasErrors()) {
       findings_.Error({}, "the bank holds no questions (each ends in an ANSWER line)");
     }
-    return ImportedSource("import-aiken", title, questions_);
+    return ImportedSource("import-aiken", title, questions_, findings_);
   }
 
  private:
@@ -124,7 +124,7 @@ class AikenReader {
       }
       return;
     }
-    questions_.push_back({std::move(q.text), q.choices, value[0], {}});
+    questions_.push_back({q.line, std::move(q.text), q.choices, value[0], {}});
   }
 
   Diagnostics& findings_;

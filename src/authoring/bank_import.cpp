@@ -1,11 +1,14 @@
 #include "authoring/bank_import.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <map>
 
 #include "authoring/cp437_text.hpp"
+#include "authoring/test_compiler.hpp"
 #include "authoring/toml_text.hpp"
+#include "core/test_format.hpp"
 #include "platform/cp437.hpp"
 
 namespace ql {
@@ -162,7 +165,12 @@ void AppendWrapped(std::vector<std::string>& out, std::string_view line, std::si
 }
 
 std::string ImportedSource(std::string_view command, std::string_view title,
-                           const std::vector<ImportedQuestion>& questions) {
+                           const std::vector<ImportedQuestion>& questions, Diagnostics& findings) {
+  if (LongerThan(title, kTitleLength)) {
+    title = title.substr(0, ByteOffset(title, kTitleLength));
+    findings.Warning({}, "the title (the bank's name) is cut to " + std::to_string(kTitleLength) +
+                             " characters: \"" + std::string(title) + "\"");
+  }
   std::string out =
       "# Made by quorlin " + std::string(command) + ". Check the options, then: quorlin build\n";
   out += "title = " + TomlQuote(title) + "\n\n";
@@ -170,12 +178,39 @@ std::string ImportedSource(std::string_view command, std::string_view title,
   out +=
       "[options]\nletter_labels = true\nsave_results = true\nshow_correct_answer = true\n"
       "show_results = true\n";
+  std::vector<std::uint32_t> starts;  // the source's line of each question
+  // The lines of out so far, counted piece by piece as they are added.
+  auto lines = static_cast<std::uint32_t>(std::count(out.begin(), out.end(), '\n'));
+  const auto add = [&](const std::string& piece) {
+    lines += static_cast<std::uint32_t>(std::count(piece.begin(), piece.end(), '\n'));
+    out += piece;
+  };
   for (const ImportedQuestion& q : questions) {
-    out += "\n[[questions]]\ntext = " + TomlText(q.text) + "\n";
-    out += "choices = " + std::to_string(q.choices) + "\n";
-    out += "answer = \"" + std::string(1, q.answer) + "\"\n";
+    starts.push_back(lines + 2);  // after the blank line that separates it
+    std::string piece = "\n[[questions]]\ntext = " + TomlText(q.text) + "\n";
+    piece += "choices = " + std::to_string(q.choices) + "\n";
+    piece += "answer = \"" + std::string(1, q.answer) + "\"\n";
     if (!q.explanation.empty()) {
-      out += "explanation = " + TomlText(q.explanation) + "\n";
+      piece += "explanation = " + TomlText(q.explanation) + "\n";
+    }
+    add(piece);
+  }
+  if (findings.HasErrors()) {
+    return out;
+  }
+  Diagnostics check;
+  CheckTestSource(out, "import.toml", {}, check);
+  for (const Diagnostic& d : check.All()) {
+    const auto after = std::upper_bound(starts.begin(), starts.end(), d.where.line);
+    const SourcePosition where =
+        after == starts.begin()
+            ? SourcePosition{}
+            : SourcePosition{questions[static_cast<std::size_t>(after - starts.begin() - 1)].line,
+                             0};
+    if (d.severity == Severity::kError) {
+      findings.Error(where, d.message);
+    } else {
+      findings.Warning(where, d.message);
     }
   }
   return out;

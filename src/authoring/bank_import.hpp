@@ -37,6 +37,7 @@ inline constexpr std::size_t kMaxImportedQuestions = 250;
 
 // One imported question: its text with the choices written in, as the screen shows it.
 struct ImportedQuestion {
+  std::uint32_t line = 0;  // where it starts in the bank
   std::vector<std::string> text;
   int choices = 0;
   char answer = 'A';
@@ -44,8 +45,11 @@ struct ImportedQuestion {
 };
 
 // The test source of the imported questions. It names the command that made it, and the test
-// labels its answers, shows the correct answer and the results, and saves the results.
+// labels its answers, shows the correct answer and the results, and saves the results. A title
+// longer than a test's is cut, with a warning. The source is checked as quorlin build checks
+// it, and what the check finds is reported at the bank's line of the question it is about, so
+// that a bank the import takes builds.
 std::string ImportedSource(std::string_view command, std::string_view title,
-                           const std::vector<ImportedQuestion>& questions);
+                           const std::vector<ImportedQuestion>& questions, Diagnostics& findings);
 
 }  // namespace ql

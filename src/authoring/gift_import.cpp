@@ -202,7 +202,7 @@ class GiftReader {
     if (count_ == 0 && !findings_.HasErrors()) {
       findings_.Error({}, "the bank holds no multiple-choice questions");
     }
-    return ImportedSource("import-gift", title, questions_);
+    return ImportedSource("import-gift", title, questions_, findings_);
   }
 
  private:
@@ -313,6 +313,7 @@ class GiftReader {
     }
 
     ImportedQuestion q;
+    q.line = block.starts.front().second;
     std::string text = clean(before);
     if (const std::string_view after = TrimSpace(s.substr(close + 1)); !after.empty()) {
       text += (text.empty() ? "" : " ") + std::string(kBlank) + " " + clean(after);

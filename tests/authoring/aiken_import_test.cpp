@@ -74,7 +74,10 @@ TEST(AikenImport, AVeryLongLineWrapsWhole) {
   line.pop_back();
   Diagnostics findings;
   const std::string source = ImportAiken(line + "\nA. x\nANSWER: A\n", "T", findings);
-  EXPECT_EQ(findings.Format("bank.txt"), "");
+  // Far more than a screen: the import says so at the question's line, as a build would.
+  EXPECT_THAT(findings.Format("bank.txt"),
+              ::testing::MatchesRegex("bank.txt:1: error: question 1 has [0-9]+ lines; a text "
+                                      "holds at most 25\n"));
 
   // The question's lines in the source, between text = """ and the choice.
   std::istringstream in(source);

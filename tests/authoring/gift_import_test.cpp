@@ -198,6 +198,19 @@ TEST(GiftImport, WrapsLongTextsAndChoices) {
   EXPECT_EQ(imported.test.questions[0].explanation, std::nullopt);
 }
 
+TEST(GiftImport, WhatABuildWouldRefuseIsReportedAtTheQuestionsLine) {
+  std::string tall = "First? {=a ~b}\n\n// a tall one\nTall?";
+  for (int k = 0; k < 30; ++k)
+    tall += "\\nline";
+  Diagnostics findings;
+  ImportGift(tall + " {=a ~b}\n", std::string(45, 't'), findings);
+  EXPECT_EQ(findings.Format("bank.gift"),
+            "bank.gift: warning: the title (the bank's name) is cut to 40 characters: \"" +
+                std::string(40, 't') +
+                "\"\n"
+                "bank.gift:4: error: question 2 has 33 lines; a text holds at most 25\n");
+}
+
 TEST(GiftImport, RefusesMoreQuestionsThanATestHolds) {
   std::string bank;
   for (int i = 0; i < 251; ++i) {
