@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
   ctx.launcher = &processes.launcher;
   ctx.executor = &processes.executor;
   ctx.test.storeMemory = &processes.arena;
+  ctx.order.UseMemory(&processes.arena);
   // The report goes to QLPLAY_PRINTER (a CUPS destination or a file), else the default
   // CUPS destination.
   const std::unique_ptr<ql::Printer> printer = ql::SystemPrinter();

@@ -9,6 +9,8 @@
 #include <span>
 #include <stdexcept>
 
+#include "core/run_stores.hpp"
+
 namespace ql {
 
 // Result codes of an OrderEntry: 0 before the question's turn, 1 to 6 the answer the taker
@@ -29,15 +31,23 @@ class OrderList {
  public:
   static constexpr int kCapacity = 250;
 
-  void Clear() { entries_.fill({}); }
+  // Moves the entries into this memory (the player's arena, so that a swapped run writes them
+  // out with the other stores), keeping what they hold.
+  void UseMemory(std::pmr::memory_resource* memory) {
+    Table moved = MakeStore<Entries>(memory);
+    *moved = *entries_;
+    entries_ = std::move(moved);
+  }
+
+  void Clear() { entries_->fill({}); }
 
   // Entry n (1 to kCapacity); any other n is a programming error and throws std::out_of_range.
-  OrderEntry& Entry(int n) { return entries_.at(Index(n)); }
-  const OrderEntry& Entry(int n) const { return entries_.at(Index(n)); }
+  OrderEntry& Entry(int n) { return entries_->at(Index(n)); }
+  const OrderEntry& Entry(int n) const { return entries_->at(Index(n)); }
 
   // Entries 1 to count, count held to 0..kCapacity so no caller can reach past the table.
-  std::span<OrderEntry> Used(int count) { return {entries_.data(), Clamp(count)}; }
-  std::span<const OrderEntry> Used(int count) const { return {entries_.data(), Clamp(count)}; }
+  std::span<OrderEntry> Used(int count) { return {entries_->data(), Clamp(count)}; }
+  std::span<const OrderEntry> Used(int count) const { return {entries_->data(), Clamp(count)}; }
 
   static constexpr std::size_t Clamp(int count) {
     return static_cast<std::size_t>(std::clamp(count, 0, kCapacity));
@@ -49,7 +59,9 @@ class OrderList {
       throw std::out_of_range("order entry out of range");
     return static_cast<std::size_t>(n - 1);
   }
-  std::array<OrderEntry, kCapacity> entries_{};
+  using Entries = std::array<OrderEntry, kCapacity>;
+  using Table = StorePtr<Entries>;
+  Table entries_ = MakeStore<Entries>(std::pmr::new_delete_resource());
 };
 
 // The correct answer number (byte 7 of its QuestionRecord) of a question, by its 1-based

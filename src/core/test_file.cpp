@@ -22,13 +22,11 @@ void SeekTo(FileReader& file, std::int32_t position) {
 
 template <class T>
 StorePtr<T> AllocateStore(std::pmr::memory_resource* memory) {
-  void* room = nullptr;
   try {
-    room = memory->allocate(sizeof(T), alignof(T));
+    return MakeStore<T>(memory);
   } catch (const std::bad_alloc&) {
     throw RunTimeError(kHeapOverflow);
   }
-  return StorePtr<T>(new (room) T{}, StoreDeleter<T>{memory});
 }
 
 // The whole number in the first `width` columns of a line, trailing blanks dropped.

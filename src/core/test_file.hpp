@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/decompress.hpp"
+#include "core/run_stores.hpp"
 #include "core/screen_texts.hpp"
 #include "core/test_records.hpp"
 #include "platform/file_reader.hpp"
@@ -46,18 +47,6 @@ struct RunFlags {
   bool sounds = false;
   char labelBase = kDigitLabelBase;  // code before the first answer label
 };
-
-// A store of the run, given back to the memory it came from.
-template <class T>
-struct StoreDeleter {
-  std::pmr::memory_resource* memory = nullptr;
-  void operator()(T* store) const {
-    store->~T();
-    memory->deallocate(store, sizeof(T), alignof(T));
-  }
-};
-template <class T>
-using StorePtr = std::unique_ptr<T, StoreDeleter<T>>;
 
 // The stores of a run, allocated zero-filled by LoadTest and released by CloseTest. The order
 // list, the fifth store, is the run context's `order`, cleared by LoadTest.

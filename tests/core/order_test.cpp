@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <limits>
+#include <memory_resource>
 #include <vector>
 
 namespace ql {
@@ -72,6 +74,21 @@ TEST(OrderList, UsedEntriesNeverReachPastTheTable) {
   EXPECT_EQ(order.Used(300).size(), 250u);
   EXPECT_THROW(order.Entry(0), std::out_of_range);
   EXPECT_THROW(order.Entry(251), std::out_of_range);
+}
+
+TEST(OrderList, MovesIntoTheRunsMemoryKeepingItsEntries) {
+  alignas(16) std::byte room[4096];
+  std::pmr::monotonic_buffer_resource memory(room, sizeof room, std::pmr::null_memory_resource());
+  OrderList order;
+  order.Entry(1) = {7, 3};
+  order.Entry(250) = {250, NotAnswered};
+  order.UseMemory(&memory);
+  const auto* first = reinterpret_cast<const std::byte*>(&order.Entry(1));
+  EXPECT_TRUE(first >= room && first < room + sizeof room);
+  EXPECT_EQ(order.Entry(1), (OrderEntry{7, 3}));
+  EXPECT_EQ(order.Entry(250), (OrderEntry{250, NotAnswered}));
+  order.Clear();
+  EXPECT_EQ(order.Entry(1), OrderEntry{});
 }
 
 std::vector<int> Questions(const OrderList& order, int count) {
