@@ -285,26 +285,37 @@ class GiftReader {
     if (!ReadAnswers(block, open + 1, answersPart, clean, answers)) {
       return;
     }
-    const auto rights =
-        std::count_if(answers.begin(), answers.end(), [](const Answer& a) { return a.right; });
     if (std::any_of(answers.begin(), answers.end(), [](const Answer& a) {
           return a.right && FindUnescaped(a.text, "->") != std::string::npos;
         })) {
       Skip(block, "matching question");
       return;
     }
-    if (rights == static_cast<std::ptrdiff_t>(answers.size())) {
+    if (std::all_of(answers.begin(), answers.end(), [](const Answer& a) { return a.right; })) {
       Skip(block, "short-answer question");
       return;
     }
-    if (std::any_of(answers.begin(), answers.end(), [](const Answer& a) { return a.weight > 0; })) {
+    // A wrong mark with full weight is a right answer written the other way.
+    for (Answer& a : answers) {
+      a.right = a.right || a.weight >= 100;
+    }
+    const auto rights =
+        std::count_if(answers.begin(), answers.end(), [](const Answer& a) { return a.right; });
+    const bool partial = std::any_of(answers.begin(), answers.end(),
+                                     [](const Answer& a) { return !a.right && a.weight > 0; });
+    if (rights == 0 && partial) {
       Skip(block, "question with several right answers (% weights)");
       return;
     }
     if (rights != 1) {
       Skip(block, rights == 0 ? "question with no right answer (=)"
-                              : "question with more than one right answer (=)");
+                              : "question with more than one right answer");
       return;
+    }
+    if (partial) {
+      // A test scores an answer right or wrong; the one right answer still is.
+      findings_.Warning({block.starts.front().second, 0},
+                        "partial credit (~%N%) is not kept; those answers count as wrong");
     }
     if (answers.size() > kMaxChoices) {
       Skip(block, "question with " + std::to_string(answers.size()) +

@@ -30,8 +30,9 @@ namespace ql {
 //
 // Every other kind of question (true/false, short answer, matching, numerical, essay,
 // description, several right answers by % weights) is reported as a warning at its line and
-// skipped; so is a question the player cannot offer (more than six choices). Broken syntax is
-// an error; the source is only worth writing when there are none.
+// skipped; so is a question the player cannot offer (more than six choices). "~%100%" marks a
+// right answer too; beside one right answer, partial credit ("~%50%") counts as wrong, with a
+// warning. Broken syntax is an error; the source is only worth writing when there are none.
 std::string ImportGift(std::string_view bank, std::string_view title, Diagnostics& findings);
 
 }  // namespace ql

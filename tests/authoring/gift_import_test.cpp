@@ -103,6 +103,7 @@ struct GiftCase {
   const char* report;  // a finding it gives, "" for none at all
   std::vector<std::string> text = {};
   std::vector<std::string> explanation = {};
+  int answer = 0;  // the correct answer, 1 to 6; 0: not looked at
 };
 
 class GiftImportCases : public ::testing::TestWithParam<GiftCase> {};
@@ -121,6 +122,9 @@ TEST_P(GiftImportCases, ReadsTheQuestionOrReportsItsLine) {
   ASSERT_EQ(imported.test.questions.size(), 1u);
   EXPECT_EQ(imported.test.questions[0].text, c.text);
   EXPECT_EQ(imported.test.questions[0].explanation.value_or(BlockLines{}), c.explanation);
+  if (c.answer != 0) {
+    EXPECT_EQ(imported.test.questions[0].correctAnswer, c.answer);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -155,7 +159,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "bank.gift:1: warning: true/false question skipped\n"},
         GiftCase{"ShortFalse", "Q {f}\n", "bank.gift:1: warning: true/false question skipped\n"},
         GiftCase{"TwoRightAnswers", "Q {=a =b ~c}\n",
-                 "bank.gift:1: warning: question with more than one right answer (=) skipped\n"},
+                 "bank.gift:1: warning: question with more than one right answer skipped\n"},
+        GiftCase{"FullWeightIsRight", "Q? {~b ~%100%a}\n", "", {"Q?", "A. b", "B. a"}, {}, 2},
+        GiftCase{"PartialCreditCountsWrong",
+                 "Q? {=a ~%50%b ~c}\n",
+                 "bank.gift:1: warning: partial credit (~%N%) is not kept; those answers count as "
+                 "wrong\n",
+                 {"Q?", "A. a", "B. b", "C. c"},
+                 {},
+                 1},
         GiftCase{"NoRightAnswer", "Q {~a ~b}\n",
                  "bank.gift:1: warning: question with no right answer (=) skipped\n"},
         GiftCase{
