@@ -68,5 +68,10 @@ int main(int argc, char** argv) {
     exitCode = ql::ErrorExit(toolkit, kHeapOverflow, std::cerr);
   }
   platform->display->Restore();
+  // The taker saw only the test's words for a printer that was not ready; why it was not is
+  // for whoever looks after the machine.
+  if (!printer->WhyNotReady().empty())
+    std::fprintf(stderr, "qlplay: the report was not printed: %s\n",
+                 printer->WhyNotReady().c_str());
   return exitCode;
 }

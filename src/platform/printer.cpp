@@ -109,14 +109,19 @@ struct Destination {
 };
 
 std::optional<Destination> LookUp(const CupsFunctions& cups, http_t* http,
-                                  const std::string& wanted) {
+                                  const std::string& wanted, std::string& why) {
+  why = "the CUPS scheduler does not answer";
   if (http == nullptr)
     return std::nullopt;
   std::string name = wanted;
   if (name.empty()) {
     const char* standard = cups.getDefault(http);
-    if (standard == nullptr)
+    if (standard == nullptr) {
+      why =
+          "there is no default CUPS destination; choose one with lpoptions -d, or name one in "
+          "QLPLAY_PRINTER";
       return std::nullopt;
+    }
     name = standard;
   }
   char uri[HTTP_MAX_URI];
@@ -134,6 +139,9 @@ std::optional<Destination> LookUp(const CupsFunctions& cups, http_t* http,
     ipp_attribute_t* accepting =
         cups.findAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
     found = Destination{name, accepting == nullptr || cups.getBoolean(accepting, 0) != 0};
+    why = found->acceptsJobs ? "" : "the CUPS destination '" + name + "' is not accepting jobs";
+  } else {
+    why = "no CUPS destination '" + name + "'; a file target starts with / or ./";
   }
   cups.deleteIpp(response);
   return found;
@@ -159,10 +167,12 @@ const CupsPrinter::Functions* CupsPrinter::Cups() {
 
 bool CupsPrinter::IsReady() {
   const Functions* cups = Cups();
-  if (cups == nullptr)
+  if (cups == nullptr) {
+    why_ = "the CUPS library (" + library_ + ") is not installed";
     return false;
+  }
   const Connection http(*cups);
-  const std::optional<Destination> dest = LookUp(*cups, http.get(), destination_);
+  const std::optional<Destination> dest = LookUp(*cups, http.get(), destination_, why_);
   return dest && dest->acceptsJobs;
 }
 
@@ -172,7 +182,8 @@ void CupsPrinter::Print(std::string_view report) {
     throw RunTimeError(kDeviceWriteFault);
   const Connection connection(*cups);
   http_t* http = connection.get();
-  const std::optional<Destination> dest = LookUp(*cups, http, destination_);
+  std::string why;
+  const std::optional<Destination> dest = LookUp(*cups, http, destination_, why);
   if (!dest)
     throw RunTimeError(kDeviceWriteFault);
   const char* name = dest->name.c_str();
@@ -194,6 +205,7 @@ void CupsPrinter::Print(std::string_view report) {
 bool FilePrinter::IsReady() {
   // Only looks: a taker who answers "0" to a printer not ready must find no report file that
   // the check made. A file that is not there yet is ready when its directory takes new files.
+  why_.clear();
   try {
     const std::string target = ResolveTrustedLinks(path_);
     const int fd = ::open(target.c_str(),
@@ -202,12 +214,19 @@ bool FilePrinter::IsReady() {
       ::close(fd);
       return true;
     }
-    if (errno != ENOENT)
+    if (errno != ENOENT) {
+      why_ = "the report file " + path_ + " cannot be written: " + std::strerror(errno);
       return false;
+    }
     const std::size_t slash = target.rfind('/');
     const std::string directory = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    return ::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+    if (::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) == 0)
+      return true;
+    why_ = "the report file " + path_ + " cannot be made in " + directory + ": " +
+           std::strerror(errno);
+    return false;
   } catch (const RunTimeError&) {
+    why_ = "the report file " + path_ + " is a link the player does not follow";
     return false;  // another user's link, or a loop of links
   }
 }

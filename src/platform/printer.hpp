@@ -17,6 +17,12 @@ class Printer {
   virtual bool IsReady() = 0;
   // Prints one report. Throws RunTimeError when it cannot be delivered.
   virtual void Print(std::string_view report) = 0;
+  // Why the last IsReady said no, for the user once the screen is given back (the taker sees
+  // only the test's own words); empty after a yes.
+  const std::string& WhyNotReady() const { return why_; }
+
+ protected:
+  std::string why_;
 };
 
 // A CUPS destination, by name; an empty name is the default destination. The report goes as
@@ -80,10 +86,12 @@ class RecordingPrinter final : public Printer {
 
   bool IsReady() override {
     ++readyChecks_;
-    if (answers_.empty())
-      return ready_;
-    const bool answer = answers_.front();
-    answers_.pop_front();
+    bool answer = ready_;
+    if (!answers_.empty()) {
+      answer = answers_.front();
+      answers_.pop_front();
+    }
+    why_ = answer ? "" : "the test's printer is not ready";
     return answer;
   }
   void Print(std::string_view report) override { jobs_.emplace_back(report); }

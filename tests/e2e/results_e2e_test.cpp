@@ -76,6 +76,29 @@ void TakeTest(const std::string& taker) {
   EXPECT_EQ(term.WaitExit(kTimeoutMs), 0) << term.ScreenText();
 }
 
+// The taker sees only the test's words for a printer that is not ready; once the terminal is
+// given back, standard error says why.
+TEST(ResultsE2E, APrinterThatIsNotReadySaysWhyAfterTheScreen) {
+  testing_support::ScratchDir dir("printer_why");
+  std::ofstream("CAPS.QLT", std::ios::binary) << WriteTestFile(CapitalsTest(false));
+  PtyTerminal::Options options;
+  options.env.emplace_back("QLPLAY_PRINTER", "./no/such/dir/printed.txt");
+  PtyTerminal term({QL_QLPLAY_PATH, "CAPS"}, options);
+  AnswerTheTest(term, "Ada Lovelace");
+  ASSERT_TRUE(term.WaitForText("Printer not ready.", kTimeoutMs)) << term.ScreenText();
+  EXPECT_EQ(term.ScreenText().find("no/such/dir"), std::string::npos);
+  term.Send("0");
+  EXPECT_EQ(term.WaitExit(kTimeoutMs), 0) << term.ScreenText();
+  const std::string& out = term.Output();
+  const std::size_t left = out.rfind("\x1b[?1049l");
+  ASSERT_NE(left, std::string::npos);
+  EXPECT_NE(out.find("qlplay: the report was not printed: the report file "
+                     "./no/such/dir/printed.txt cannot be made in ./no/such/dir/",
+                     left),
+            std::string::npos)
+      << out.substr(left);
+}
+
 TEST(ResultsE2E, AClassSavesToOneFileThatReadsBack) {
   testing::TempDirectory dir;
   std::ofstream("CAPS.QLT", std::ios::binary) << WriteTestFile(CapitalsTest(false));

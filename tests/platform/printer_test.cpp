@@ -49,6 +49,9 @@ TEST(FilePrinter, NotReadyWhereTheFileCannotBeOpened) {
   ScratchDir dir("file_printer_missing");
   FilePrinter printer("./no/such/dir/printed.txt");
   EXPECT_FALSE(printer.IsReady());
+  EXPECT_EQ(printer.WhyNotReady(),
+            "the report file ./no/such/dir/printed.txt cannot be made in ./no/such/dir/: No such "
+            "file or directory");
   EXPECT_THROW(printer.Print("x\r\n"), RunTimeError);
 }
 
@@ -56,15 +59,20 @@ TEST(FilePrinter, TheCheckLeavesNoTrace) {
   ScratchDir dir("file_printer_check");
   FilePrinter printer("./printed.txt");
   EXPECT_TRUE(printer.IsReady());
+  EXPECT_EQ(printer.WhyNotReady(), "");
   EXPECT_FALSE(std::filesystem::exists("printed.txt"));  // the taker may still answer "0"
   WriteFile("old.txt", "earlier\r\n");
   FilePrinter existing("./old.txt");
   EXPECT_TRUE(existing.IsReady());
   EXPECT_EQ(ReadFile("old.txt"), "earlier\r\n");
   std::filesystem::create_directory("folder");
-  EXPECT_FALSE(FilePrinter("./folder").IsReady());
+  FilePrinter folder("./folder");
+  EXPECT_FALSE(folder.IsReady());
+  EXPECT_EQ(folder.WhyNotReady(), "the report file ./folder cannot be written: Is a directory");
   std::filesystem::create_symlink("LOOP", "LOOP");
-  EXPECT_FALSE(FilePrinter("./LOOP").IsReady());
+  FilePrinter loop("./LOOP");
+  EXPECT_FALSE(loop.IsReady());
+  EXPECT_EQ(loop.WhyNotReady(), "the report file ./LOOP is a link the player does not follow");
 }
 
 // A scheduler that takes the connection and then never answers: the check gives up within a
@@ -85,6 +93,8 @@ TEST(CupsPrinter, ASchedulerThatDoesNotAnswerIsNotReady) {
     CupsPrinter printer("office");
     if (printer.IsReady())
       return 1;
+    if (printer.WhyNotReady() != "the CUPS scheduler does not answer")
+      return 4;
     try {
       printer.Print("x\r\n");
     } catch (const RunTimeError& e) {
@@ -93,7 +103,7 @@ TEST(CupsPrinter, ASchedulerThatDoesNotAnswerIsNotReady) {
     return 3;
   });
   ::close(listener);
-  EXPECT_EQ(status, 0) << "1: ready, 2: another error, 3: printed, 142: hung";
+  EXPECT_EQ(status, 0) << "1: ready, 2: another error, 3: printed, 4: another reason, 142: hung";
 }
 
 TEST(CupsPrinter, UnknownDestinationIsNotReady) {
@@ -101,6 +111,7 @@ TEST(CupsPrinter, UnknownDestinationIsNotReady) {
   ::setenv("CUPS_SERVER", "127.0.0.1:1", 1);
   CupsPrinter printer("no-such-destination");
   EXPECT_FALSE(printer.IsReady());
+  EXPECT_EQ(printer.WhyNotReady(), "the CUPS scheduler does not answer");
   EXPECT_THROW(printer.Print("x\r\n"), RunTimeError);
   ::unsetenv("CUPS_SERVER");
 }
@@ -108,6 +119,7 @@ TEST(CupsPrinter, UnknownDestinationIsNotReady) {
 TEST(CupsPrinter, WithoutTheLibraryNothingIsReadyAndNothingPrints) {
   CupsPrinter printer("", "libql-not-installed.so.2");
   EXPECT_FALSE(printer.IsReady());
+  EXPECT_EQ(printer.WhyNotReady(), "the CUPS library (libql-not-installed.so.2) is not installed");
   EXPECT_FALSE(printer.IsReady());  // asked again, still not there
   EXPECT_THROW(printer.Print("x\r\n"), RunTimeError);
 }

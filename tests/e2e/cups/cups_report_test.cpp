@@ -184,8 +184,13 @@ TEST_F(CupsScheduler, ReportArrivesOnTheDefaultDestinationWithItsFormFeeds) {
 
 TEST_F(CupsScheduler, ARejectingOrMissingDestinationIsNotReady) {
   EXPECT_TRUE(PrinterFor("qltest")->IsReady());
-  EXPECT_FALSE(PrinterFor("qloff")->IsReady());
-  EXPECT_FALSE(PrinterFor("no-such-queue")->IsReady());
+  const std::unique_ptr<Printer> off = PrinterFor("qloff");
+  EXPECT_FALSE(off->IsReady());
+  EXPECT_EQ(off->WhyNotReady(), "the CUPS destination 'qloff' is not accepting jobs");
+  const std::unique_ptr<Printer> missing = PrinterFor("reports.txt");
+  EXPECT_FALSE(missing->IsReady());
+  EXPECT_EQ(missing->WhyNotReady(),
+            "no CUPS destination 'reports.txt'; a file target starts with / or ./");
 }
 
 TEST_F(CupsScheduler, PrinterOffAndOnePressedPrintsNothing) {
