@@ -72,20 +72,31 @@ std::vector<Cell> Cells(const PtyTerminal& term) {
 
 // The player with a test and a temporary directory of its own for the swap file.
 struct CommandUse {
-  explicit CommandUse(const std::string& command) : swapDir(dir.path() / "swap") {
+  explicit CommandUse(const std::string& command,
+                      const std::vector<std::pair<std::string, std::string>>& env = {})
+      : swapDir(dir.path() / "swap") {
     fs::create_directory(swapDir);
     WriteTest(command);
     PtyTerminal::Options options = TrueColour();
     options.env.emplace_back("TMPDIR", swapDir.string());
+    options.env.insert(options.env.end(), env.begin(), env.end());
     term.emplace(std::vector<std::string>{QL_QLPLAY_PATH, "PROG"}, options);
   }
-  // Answers the question and opens the explanation, which runs the command.
+  // Answers the question and opens the explanation, which runs the command; keeps the screen
+  // and how much had been sent just before.
   void OpenExplanation() {
     ASSERT_TRUE(term->WaitForText(" Answer B ", kStartMs)) << term->ScreenText();
     term->Send("b");
     ASSERT_TRUE(term->WaitForText("Explanation", kTimeoutMs)) << term->ScreenText();
-    term->Pump(kTimeoutMs, 150);
+    term->Pump(kTimeoutMs, 300);
+    before = Cells(*term);
+    sentBefore = term->BytesReceived();
     ClickAt(*term, 53, 22);
+  }
+  // The rows above the bar are as they were before the explanation.
+  bool QuestionAsBefore() const {
+    const std::vector<Cell> now = Cells(*term);
+    return std::equal(before.begin(), before.begin() + 21 * 80, now.begin());
   }
   fs::path SwapFile() const { return swapDir / "~zqtemp.001"; }
   // The player ended with the code, the terminal as it was found and no swap file left.
@@ -106,6 +117,8 @@ struct CommandUse {
   testing::TempDirectory dir;
   fs::path swapDir;
   std::optional<PtyTerminal> term;
+  std::vector<Cell> before;
+  std::size_t sentBefore = 0;
 };
 
 // The U command's program is named from the player's directory.
@@ -153,29 +166,54 @@ TEST(ProgramsE2E, ChildThatLeavesRawModeAndAnotherScreenGetsAFullRedraw) {
   // Raw mode, no echo, the alternate screen cleared and a scroll region, the cursor hidden.
   WriteScript(script, "stty raw -echo\nprintf '\\033[?1049h\\033[2J\\033[5;10r\\033[?25lJUNK'\n");
   CommandUse run("#U" + FromPlayerDirectory(script));
-  ASSERT_TRUE(run.term->WaitForText(" Answer B ", kStartMs)) << run.term->ScreenText();
-  run.term->Send("b");
-  ASSERT_TRUE(run.term->WaitForText("Explanation", kTimeoutMs));
-  run.term->Pump(kTimeoutMs, 300);
-  const std::vector<Cell> before = Cells(*run.term);
-  ClickAt(*run.term, 53, 22);
+  run.OpenExplanation();
   PtyTerminal& term = *run.term;
   // The child's mess went out (it may be drawn over at once).
   ASSERT_TRUE(
       term.WaitUntil([&] { return term.Output().find("JUNK") != std::string::npos; }, kTimeoutMs));
   ASSERT_TRUE(term.WaitForText("Which is the capital of Norway?", kTimeoutMs)) << term.ScreenText();
   term.Pump(kTimeoutMs, 300);
-  // The question screen is whole again: the rows above the bar are as they were.
-  const std::vector<Cell> after = Cells(term);
-  EXPECT_TRUE(std::equal(before.begin(), before.begin() + 21 * 80, after.begin()))
-      << term.ScreenText();
+  EXPECT_TRUE(run.QuestionAsBefore()) << term.ScreenText();
   EXPECT_EQ(term.ScreenText().find("JUNK"), std::string::npos);
   // Keys are read one at a time again: a single "c" continues without Enter.
   term.Send("c");
   run.ExpectEnd(0);
 }
 
-TEST(ProgramsE2E, SigtermWhileASwappedCommandUsesRestoresTheTerminalAndRemovesTheSwapFile) {
+TEST(ProgramsE2E, InterpreterThatIsMissingOrAChildKilledLeavesTheQuestionScreenWhole) {
+  testing::TempDirectory scripts("qlscripts");
+  const fs::path killer = scripts.path() / "killed.sh";
+  WriteScript(killer, "echo DYING\nkill -KILL $$\n");
+  struct Case {
+    std::string command;
+    std::vector<std::pair<std::string, std::string>> env;
+  };
+  const Case cases[] = {
+      {"#Uanything", {{"COMSPEC", "/no/such/command.com"}}},
+      {"#Zanything", {{"COMSPEC", "/no/such/command.com"}}},
+      {"#U" + FromPlayerDirectory(killer), {}},
+  };
+  for (const Case& c : cases) {
+    CommandUse run(c.command, c.env);
+    run.OpenExplanation();
+    PtyTerminal& term = *run.term;
+    // Handed over and taken back: the screen left and entered again, then drawn whole.
+    ASSERT_TRUE(term.WaitUntil(
+        [&] {
+          const std::string out = term.Output().substr(run.sentBefore);
+          const auto left = out.find("\x1b[?1049l");
+          return left != std::string::npos && out.find("\x1b[?1049h", left) != std::string::npos;
+        },
+        kTimeoutMs))
+        << c.command;
+    term.Pump(kTimeoutMs, 300);
+    EXPECT_TRUE(run.QuestionAsBefore()) << c.command << "\n" << term.ScreenText();
+    term.Send("c");
+    run.ExpectEnd(0);
+  }
+}
+
+TEST(ProgramsE2E, SigtermWhileASwappedProgramRunsRestoresTheTerminalAndRemovesTheSwapFile) {
   CommandUse run("#Zsh,wait.sh");
   WriteScript(run.dir.path() / "wait.sh", "echo 'CHILD WAITING'\nread -r x\n");
   run.OpenExplanation();
@@ -198,7 +236,7 @@ TEST(ProgramsE2E, SwappedProgramThatCutsTheSwapFileEndsWith254AndARestoredTermin
   EXPECT_NE(term.Output().find("the swap file was damaged"), std::string::npos);
 }
 
-TEST(ProgramsE2E, SwappedCommandUsesAndThePlayerCarriesOn) {
+TEST(ProgramsE2E, SwappedProgramRunsAndThePlayerCarriesOn) {
   CommandUse run("#Zsh,ok.sh");
   WriteScript(run.dir.path() / "ok.sh", "ls \"$TMPDIR\" > seen.txt\n");
   run.OpenExplanation();
