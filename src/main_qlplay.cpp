@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
-#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,7 +11,6 @@
 #include "core/driver.hpp"
 #include "core/player_options.hpp"
 #include "errors/error_exit.hpp"
-#include "errors/run_time_error.hpp"
 #include "input/prompts.hpp"
 #include "platform/printer.hpp"
 #include "platform/process_platform.hpp"
@@ -20,7 +19,45 @@
 
 namespace {
 
-constexpr int kHeapOverflow = 203;
+// The player at the terminal, from setting the terminal up to giving it back: the program's
+// exit code.
+int Play(const ql::PlayerOptions& options) {
+  std::string problem;
+  const std::unique_ptr<ql::TerminalPlatform> platform = ql::OpenTerminalPlatform(problem);
+  if (!platform) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    return 1;
+  }
+  ql::Toolkit toolkit(*platform->display, platform->clock, platform->speaker);
+  // The report goes to QLPLAY_PRINTER (a CUPS destination or a file), else the default
+  // CUPS destination.
+  const std::unique_ptr<ql::Printer> printer = ql::SystemPrinter();
+  int exitCode = 0;
+  try {
+    // Children, and the arena of the run-time stores that swapped runs write out meanwhile.
+    ql::ProcessPlatform processes;
+    ql::RunContext ctx(toolkit);
+    ctx.launcher = &processes.launcher;
+    ctx.executor = &processes.executor;
+    ctx.test.storeMemory = &processes.arena;
+    ctx.order.UseMemory(&processes.arena);
+    ctx.printer = printer.get();
+    ctx.programDirectory = ql::ProgramDirectory();
+    ctx.restricted = options.restricted;
+    ql::StartUp(ctx);
+    ql::RunDriver(ctx, options.testName, ql::OwnExecutableIsIntact);
+  } catch (...) {
+    // Every way out of the run: its message, the terminal given back, exit code 1.
+    exitCode = ql::ExitForException(toolkit, std::current_exception(), std::cerr);
+  }
+  platform->display->Restore();
+  // The taker saw only the test's words for a printer that was not ready; why it was not is
+  // for whoever looks after the machine.
+  if (!printer->WhyNotReady().empty())
+    std::fprintf(stderr, "qlplay: the report was not printed: %s\n",
+                 printer->WhyNotReady().c_str());
+  return exitCode;
+}
 
 }  // namespace
 
@@ -33,45 +70,13 @@ int main(int argc, char** argv) {
   std::fputs(line.err.c_str(), stderr);
   if (!line.options)
     return line.exitCode;
-
-  std::string problem;
-  const std::unique_ptr<ql::TerminalPlatform> platform = ql::OpenTerminalPlatform(problem);
-  if (!platform) {
-    std::fprintf(stderr, "%s\n", problem.c_str());
-    return 1;
-  }
-  ql::Toolkit toolkit(*platform->display, platform->clock, platform->speaker);
-  // Children, and the arena of the run-time stores that swapped runs write out meanwhile.
-  ql::ProcessPlatform processes;
-  ql::RunContext ctx(toolkit);
-  ctx.launcher = &processes.launcher;
-  ctx.executor = &processes.executor;
-  ctx.test.storeMemory = &processes.arena;
-  ctx.order.UseMemory(&processes.arena);
-  // The report goes to QLPLAY_PRINTER (a CUPS destination or a file), else the default
-  // CUPS destination.
-  const std::unique_ptr<ql::Printer> printer = ql::SystemPrinter();
-  ctx.printer = printer.get();
-  ctx.programDirectory = ql::ProgramDirectory();
-  ctx.restricted = line.options->restricted;
-  const std::string_view argument = line.options->testName;
-
-  int exitCode = 0;
   try {
-    ql::StartUp(ctx);
-    ql::RunDriver(ctx, argument, ql::OwnExecutableIsIntact);
-  } catch (const ql::ProgramEnd& end) {
-    exitCode = end.exitCode;
-  } catch (const ql::RunTimeError& error) {
-    exitCode = ql::ErrorExit(toolkit, error.Code(), std::cerr);
-  } catch (const std::bad_alloc&) {
-    exitCode = ql::ErrorExit(toolkit, kHeapOverflow, std::cerr);
+    return Play(*line.options);
+  } catch (const std::exception& failure) {
+    // Before the screen is up (the terminal cannot be set up) or after it is given back.
+    std::fprintf(stderr, "qlplay: %s\n", failure.what());
+  } catch (...) {
+    std::fprintf(stderr, "qlplay: an unknown failure\n");
   }
-  platform->display->Restore();
-  // The taker saw only the test's words for a printer that was not ready; why it was not is
-  // for whoever looks after the machine.
-  if (!printer->WhyNotReady().empty())
-    std::fprintf(stderr, "qlplay: the report was not printed: %s\n",
-                 printer->WhyNotReady().c_str());
-  return exitCode;
+  return 1;
 }

@@ -1,5 +1,7 @@
 #include "errors/error_exit.hpp"
 
+#include <new>
+#include <stdexcept>
 #include <utility>
 
 #include "errors/run_time_error.hpp"
@@ -96,6 +98,29 @@ int ErrorExit(Toolkit& toolkit, int code, std::ostream& err) {
   }
   toolkit.RestoreVideo();
   err << message << '\n' << std::flush;
+  return 1;
+}
+
+int ExitForException(Toolkit& toolkit, std::exception_ptr error, std::ostream& err) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const ProgramEnd& end) {
+    return end.exitCode;
+  } catch (const RunTimeError& failure) {
+    return ErrorExit(toolkit, failure.Code(), err);
+  } catch (const std::bad_alloc&) {
+    return ErrorExit(toolkit, kHeapOverflowError, err);
+  } catch (const std::logic_error& failure) {
+    // An index, a length or an argument out of range: damaged input that got past the checks.
+    ErrorExit(toolkit, kRangeCheckError, err);
+    err << "qlplay: " << failure.what() << '\n' << std::flush;
+  } catch (const std::exception& failure) {
+    ErrorExit(toolkit, kUnhandledError, err);
+    err << "qlplay: " << failure.what() << '\n' << std::flush;
+  } catch (...) {
+    ErrorExit(toolkit, kUnhandledError, err);
+    err << "qlplay: an unknown failure\n" << std::flush;
+  }
   return 1;
 }
 

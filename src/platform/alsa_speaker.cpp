@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/shared_library.hpp"
+#include "platform/signal_free_thread.hpp"
 
 namespace ql {
 namespace {
@@ -71,7 +72,7 @@ void AlsaSpeaker::Tone(int hz) {
     hz_ = hz;
     playing_.store(hz);
     if (!thread_.joinable() && hz > 0)
-      thread_ = std::thread(&AlsaSpeaker::Run, this);
+      thread_ = StartSignalFreeThread([this] { Run(); });
   }
   changed_.notify_all();
 }

@@ -159,7 +159,7 @@ TerminalDisplay::TerminalDisplay(TerminalFeatures features, bool mouse, std::str
       mouse_(mouse),
       enter_(std::move(enter)),
       leave_(std::move(leave)),
-      guard_(STDIN_FILENO) {
+      guard_(STDIN_FILENO, STDOUT_FILENO) {
   guard_.Enter(enter_, leave_);
   const auto size = TerminalSize(out_);
   tooSmall_ = size && !size->Enough();

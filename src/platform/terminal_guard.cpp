@@ -25,7 +25,8 @@ struct CleanupSlot {
 // What the handlers need. Signal handlers can only reach fixed storage, so this is the one
 // piece of process-wide state of the terminal backend.
 struct GuardState {
-  int fd = -1;
+  int fd = -1;     // the terminal's input: its modes
+  int outFd = -1;  // where the enter and leave sequences go, with the frames
   termios saved{};
   termios raw{};
   char enter[kMaxSequence] = {};
@@ -33,6 +34,9 @@ struct GuardState {
   char leave[kMaxSequence] = {};
   std::size_t leaveLength = 0;
   volatile sig_atomic_t active = 0;
+  // The enter sequence has been sent and not undone: each of the two is sent once, however
+  // the handlers and the program's own calls follow each other.
+  volatile sig_atomic_t up = 0;
   int pipeRead = -1;
   int pipeWrite = -1;
   // While the screen is up, stderr goes to a memory file: what is written there would be lost
@@ -91,18 +95,24 @@ void ReleaseStderr() {
 
 // Async-signal-safe: write, tcsetattr and file-descriptor calls only.
 void RestoreTerminal() {
-  if (!guard.active)
+  if (!guard.active || !guard.up)
     return;
-  WriteAll(guard.fd, guard.leave, guard.leaveLength);
+  guard.up = 0;
+  WriteAll(guard.outFd, guard.leave, guard.leaveLength);
   tcsetattr(guard.fd, TCSADRAIN, &guard.saved);
   ReleaseStderr();
 }
 
+// The raw mode is set again even when the screen is up: a continue after a stop from outside
+// (SIGSTOP) finds the modes the shell left.
 void SetUpTerminal() {
   if (!guard.active)
     return;
   tcsetattr(guard.fd, TCSADRAIN, &guard.raw);
-  WriteAll(guard.fd, guard.enter, guard.enterLength);
+  if (!guard.up) {
+    guard.up = 1;
+    WriteAll(guard.outFd, guard.enter, guard.enterLength);
+  }
   HoldStderr();
 }
 
@@ -157,7 +167,11 @@ void OnStop(int) {
 void Install(int sig, void (*handler)(int), bool onSignalStack) {
   struct sigaction action {};
   action.sa_handler = handler;
+  // No handler of the guard runs inside another: a SIGHUP during SIGTERM's handler would send
+  // the leave sequence a second time, in the middle of the first.
   sigemptyset(&action.sa_mask);
+  for (int other : kHandled)
+    sigaddset(&action.sa_mask, other);
   action.sa_flags = SA_RESTART | (onSignalStack ? SA_ONSTACK : 0);
   sigaction(sig, &action, nullptr);
 }
@@ -196,14 +210,15 @@ void RestoreTerminalAtOnce() {
   if (!guard.installed)
     return;
   // Also while the screen is handed to a child: the child may have left it in any state.
-  WriteAll(guard.fd, guard.leave, guard.leaveLength);
+  WriteAll(guard.outFd, guard.leave, guard.leaveLength);
   tcsetattr(guard.fd, TCSADRAIN, &guard.saved);
   if (guard.active)
     ReleaseStderr();
   guard.active = 0;
+  guard.up = 0;
 }
 
-TerminalGuard::TerminalGuard(int fd) {
+TerminalGuard::TerminalGuard(int fd, int outFd) {
   if (guard.installed)
     throw std::logic_error("one terminal guard at a time");
   if (tcgetattr(fd, &guard.saved) != 0)
@@ -216,6 +231,7 @@ TerminalGuard::TerminalGuard(int fd) {
     fcntl(f, F_SETFD, FD_CLOEXEC);
   }
   guard.fd = fd;
+  guard.outFd = outFd;
   guard.stderrBuffer = memfd_create("qlplay-stderr", MFD_CLOEXEC);
   guard.stderrSaved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
   guard.pipeRead = fds[0];

@@ -29,8 +29,10 @@ void RestoreTerminalAtOnce();
 // One guard at a time: the signal handlers need fixed storage to find the terminal.
 class TerminalGuard {
  public:
-  // Saves the mode of the terminal on fd and installs the handlers.
-  explicit TerminalGuard(int fd);
+  // Saves the mode of the terminal on fd (its input) and installs the handlers. The enter and
+  // leave sequences go to outFd, where the program's frames go: the input may be open for
+  // reading only, or be another terminal.
+  TerminalGuard(int fd, int outFd);
   ~TerminalGuard();  // leaves the screen if it is up, removes the handlers
   TerminalGuard(const TerminalGuard&) = delete;
   TerminalGuard& operator=(const TerminalGuard&) = delete;

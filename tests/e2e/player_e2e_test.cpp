@@ -6,6 +6,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
+#include <string>
 
 #include "platform/pty_terminal.hpp"
 #include "support/headless_rig.hpp"
@@ -107,6 +109,30 @@ TEST(PlayerE2E, TooSmallTerminalIsLeftUntouched) {
                                "columns and 25 rows"),
             std::string::npos);
   EXPECT_EQ(term.Output().find("\x1b"), std::string::npos);
+}
+
+// With too few descriptors left the terminal cannot be set up: a message and exit code 1,
+// not an abort, and the terminal is left as it was.
+TEST(PlayerE2E, ATerminalThatCannotBeSetUpEndsWithAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' own runtime fails without descriptors to spare";
+#endif
+  TempDirectory dir;
+  for (const char* limit : {"4", "5", "6"}) {
+    SCOPED_TRACE(limit);
+    Player player(
+        {"/bin/sh", "-c", std::string("ulimit -n ") + limit + "; exec \"$0\"", QL_QLPLAY_PATH});
+    const std::optional<int> code = player.term.WaitExit(kTimeoutMs);
+    const std::string& out = player.term.Output();
+    if (code == 1 && out.find("qlplay: ") != std::string::npos) {
+      EXPECT_FALSE(player.term.AltScreen()) << limit;
+      return;
+    }
+    EXPECT_NE(code, 134) << out;  // abort
+    player.term.Send("\x1b");
+    player.term.WaitExit(kTimeoutMs);
+  }
+  ADD_FAILURE() << "no descriptor limit made the set-up fail";
 }
 
 TEST(PlayerE2E, ATerminalThatCannotMoveItsCursorIsLeftUntouched) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -33,7 +34,9 @@ Options Env(std::vector<std::pair<std::string, std::string>> extra, int cols = 8
 
 // The probe program with its known screen up.
 struct Probe {
-  explicit Probe(const Options& options = Options{}) : term({QL_PROBE_PATH}, options) {
+  explicit Probe(const Options& options = Options{},
+                 const std::vector<std::string>& argv = {QL_PROBE_PATH})
+      : term(argv, options) {
     EXPECT_TRUE(WaitForFullScreen()) << term.ScreenText();
   }
   // The known screen drawn to its last cell and the cursor back in the field: the title shows
@@ -285,6 +288,46 @@ std::string After(const std::string& out, std::string_view mark) {
   return at == std::string::npos ? "" : out.substr(at);
 }
 
+std::size_t Count(const std::string& text, std::string_view part) {
+  std::size_t count = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
+// Standard input open for reading only, standard output on the terminal: the screen is set up
+// and given back through standard output, where the frames go.
+TEST(TerminalE2E, InputAndOutputOnDifferentDescriptorsSetUpAndRestoreTheTerminal) {
+  Probe probe(Options{}, {"/bin/sh", "-c", "exec \"$0\" 0</dev/tty", QL_PROBE_PATH});
+  EXPECT_TRUE(probe.term.AltScreen());
+  EXPECT_EQ(probe.Event("k"), "key 107");
+  probe.term.Send("\x1b");
+  EXPECT_EQ(probe.term.WaitExit(kTimeoutMs), 0);
+  EXPECT_FALSE(probe.term.AltScreen());
+  EXPECT_TRUE(probe.term.CursorVisible());
+  EXPECT_NE(probe.term.Output().find("\x1b[?1000l"), std::string::npos);  // mouse reporting off
+}
+
+// SIGTERM, SIGHUP and the continue all waiting while the program is stopped: their handlers run
+// one after the other, never inside each other, and the terminal is given back once, fully.
+TEST(TerminalE2E, ASighupDuringSigtermsHandlingRestoresTheTerminalOnce) {
+  Probe probe;
+  const std::size_t start = probe.term.BytesReceived();
+  probe.term.Signal(SIGSTOP);
+  ASSERT_TRUE(probe.term.WaitUntil([&] { return probe.term.Stopped(); }, kTimeoutMs));
+  probe.term.Signal(SIGTERM);
+  probe.term.Signal(SIGHUP);
+  probe.term.Signal(SIGCONT);
+  const std::optional<int> code = probe.term.WaitExit(kTimeoutMs);
+  EXPECT_TRUE(code == 128 + SIGTERM || code == 128 + SIGHUP) << code.value_or(-1);
+  const std::string out = probe.term.Output().substr(start);
+  EXPECT_EQ(Count(out, "\x1b[?1049l"), 1u);
+  EXPECT_EQ(Count(out, "\x1b[?1000l"), 1u);
+  EXPECT_EQ(Count(out, "\x1b[?1049h"), 0u);
+  EXPECT_FALSE(probe.term.AltScreen());
+  EXPECT_TRUE(probe.term.CursorVisible());
+}
+
 TEST(TerminalE2E, HandsTheTerminalToAChildAndTakesItBack) {
   Probe probe;
   const std::size_t start = probe.term.BytesReceived();
@@ -325,6 +368,8 @@ TEST(TerminalE2E, AStopRestoresTheTerminalAndTheContinueSetsItUpAgain) {
   EXPECT_TRUE(probe.WaitForFullScreen()) << probe.term.ScreenText();
   EXPECT_TRUE(probe.term.AltScreen());
   EXPECT_EQ(probe.Event("q"), "key 113");
+  // Set up once again, whether the stop or the continue came first.
+  EXPECT_EQ(Count(restored(), "\x1b[?1049h"), 1u);
 }
 
 TEST(TerminalE2E, ASignalRunsTheRegisteredCleanups) {

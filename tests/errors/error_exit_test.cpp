@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <sstream>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
 
+#include "errors/run_time_error.hpp"
 #include "support/headless_rig.hpp"
 
 namespace ql {
@@ -130,6 +136,47 @@ TEST(ErrorExit, BreakWhileTheBoxWaitsStillRestores) {
   EXPECT_EQ(ErrorExit(rig.tk, 5, err), 1);
   EXPECT_TRUE(rig.display.restored());
   EXPECT_EQ(err.str(), "Abnormal exit: - Error: 5 - Access denied\n");
+}
+
+// Whatever ends the run early ends readably, with the terminal given back and exit code 1,
+// except a handled end, which is silent.
+TEST(ExitForException, EveryWayOutHasItsMessageAndCode) {
+  struct Case {
+    const char* name;
+    std::exception_ptr error;
+    int exitCode;
+    std::string err;  // the message box's line, then any description
+  };
+  const std::vector<Case> cases = {
+      {"a handled end", std::make_exception_ptr(ProgramEnd{0}), 0, ""},
+      {"a run-time error", std::make_exception_ptr(RunTimeError(101)), 1,
+       "Abnormal exit: - Error: 101 - Disk write error (full?)\n"},
+      {"the break key", std::make_exception_ptr(RunTimeError(kBreakCode)), 1,
+       "Abnormal exit: - BREAK Key pressed.\n"},
+      {"memory", std::make_exception_ptr(std::bad_alloc()), 1,
+       "Abnormal exit: - Error: 203 - Heap overflow error\n"},
+      {"an index out of range", std::make_exception_ptr(std::out_of_range("vector::at")), 1,
+       "Abnormal exit: - Error: 201 - Range check error\nqlplay: vector::at\n"},
+      {"another logic error", std::make_exception_ptr(std::logic_error("no order")), 1,
+       "Abnormal exit: - Error: 201 - Range check error\nqlplay: no order\n"},
+      {"a system error from a thread",
+       std::make_exception_ptr(std::system_error(
+           std::make_error_code(std::errc::resource_unavailable_try_again), "thread")),
+       1,
+       "Abnormal exit: - Error: 217 - Unknown Error Condition\nqlplay: thread: Resource "
+       "temporarily unavailable\n"},
+      {"something else", std::make_exception_ptr(42), 1,
+       "Abnormal exit: - Error: 217 - Unknown Error Condition\nqlplay: an unknown failure\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessRig rig;
+    rig.display.Key('x');  // closes the box
+    std::ostringstream err;
+    EXPECT_EQ(ExitForException(rig.tk, c.error, err), c.exitCode);
+    EXPECT_EQ(err.str(), c.err);
+    EXPECT_EQ(rig.display.restored(), c.exitCode != 0);
+  }
 }
 
 }  // namespace
