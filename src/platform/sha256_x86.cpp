@@ -39,6 +39,7 @@ void CompressHardware(std::array<std::uint32_t, 8>& state, const std::uint8_t* b
     const __m128i cdghSaved = state1;
     // w[g % 4] holds the message words 4g to 4g+3 of the group of four rounds g.
     __m128i w[4];
+#pragma GCC unroll 16
     for (int g = 0; g < 16; ++g) {
       __m128i& words = w[g & 3];
       if (g < 4) {
