@@ -142,11 +142,12 @@ std::size_t PtyTerminal::Pump(int ms, int quietMs) {
         continue;
       break;  // the program closed the terminal
     }
+    // Stamped as it arrives, before the virtual terminal takes its time over it.
+    lastOutputUs_ = MonotonicUs();
     received_.append(buffer, static_cast<std::size_t>(n));
     vterm_input_write(vt_->vt, buffer, static_cast<std::size_t>(n));
     total += static_cast<std::size_t>(n);
     lastData = MonotonicMs();
-    lastOutputUs_ = MonotonicUs();
   }
   return total;
 }
