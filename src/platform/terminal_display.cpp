@@ -61,6 +61,10 @@ bool XtermLike(std::string_view term) {
 // The terminal's own sequences for the encoder's cursor moves, unless they are the ANSI ones,
 // whose shorter forms the encoder then uses.
 void OwnCursorMoves(const Terminfo& info, TerminalFeatures& features) {
+  // The ANSI move as most terminals describe it gives the ANSI form at every cell: no need to
+  // fill it in 2000 times at every start.
+  if (info.String("cup") == "\x1b[%i%p1%d;%p2%dH")
+    return;
   std::vector<std::string> at;
   bool ansi = true;
   for (int row = 1; row <= kRows; ++row) {
