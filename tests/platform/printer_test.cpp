@@ -87,23 +87,27 @@ TEST(CupsPrinter, ASchedulerThatDoesNotAnswerIsNotReady) {
   std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
   ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   ASSERT_EQ(::listen(listener, 16), 0);
-  const int status = testing_support::RunInChild([&] {
-    ::alarm(30);
-    ::setenv("CUPS_SERVER", socketPath.c_str(), 1);
-    CupsPrinter printer("office");
-    if (printer.IsReady())
-      return 1;
-    if (printer.WhyNotReady() != "the CUPS scheduler does not answer")
-      return 4;
-    try {
-      printer.Print("x\r\n");
-    } catch (const RunTimeError& e) {
-      return e.Code() == 160 ? 0 : 2;
-    }
-    return 3;
-  });
+  for (const char* destination : {"office", ""}) {  // a named one and the default
+    SCOPED_TRACE(destination);
+    const int status = testing_support::RunInChild([&] {
+      ::alarm(30);
+      ::setenv("CUPS_SERVER", socketPath.c_str(), 1);
+      CupsPrinter printer(destination);
+      if (printer.IsReady())
+        return 1;
+      // Without an answer there is no default destination to name either.
+      if (*destination != '\0' && printer.WhyNotReady() != "the CUPS scheduler does not answer")
+        return 4;
+      try {
+        printer.Print("x\r\n");
+      } catch (const RunTimeError& e) {
+        return e.Code() == 160 ? 0 : 2;
+      }
+      return 3;
+    });
+    EXPECT_EQ(status, 0) << "1: ready, 2: another error, 3: printed, 4: another reason, 142: hung";
+  }
   ::close(listener);
-  EXPECT_EQ(status, 0) << "1: ready, 2: another error, 3: printed, 4: another reason, 142: hung";
 }
 
 TEST(CupsPrinter, UnknownDestinationIsNotReady) {
