@@ -52,6 +52,7 @@ struct CupsPrinter::Functions {
   decltype(&::cupsWriteRequestData) writeRequestData = nullptr;
   decltype(&::cupsFinishDocument) finishDocument = nullptr;
   decltype(&::cupsCancelJob2) cancelJob = nullptr;
+  decltype(&::cupsLastError) lastError = nullptr;
 
   bool BindAll(const SharedLibrary& lib) {
     return lib.Bind(server, "cupsServer") && lib.Bind(port, "ippPort") &&
@@ -64,7 +65,8 @@ struct CupsPrinter::Functions {
            lib.Bind(deleteIpp, "ippDelete") && lib.Bind(createJob, "cupsCreateJob") &&
            lib.Bind(startDocument, "cupsStartDocument") &&
            lib.Bind(writeRequestData, "cupsWriteRequestData") &&
-           lib.Bind(finishDocument, "cupsFinishDocument") && lib.Bind(cancelJob, "cupsCancelJob2");
+           lib.Bind(finishDocument, "cupsFinishDocument") &&
+           lib.Bind(cancelJob, "cupsCancelJob2") && lib.Bind(lastError, "cupsLastError");
   }
 };
 
@@ -117,9 +119,13 @@ std::optional<Destination> LookUp(const CupsFunctions& cups, http_t* http,
   if (name.empty()) {
     const char* standard = cups.getDefault(http);
     if (standard == nullptr) {
-      why =
-          "there is no default CUPS destination; choose one with lpoptions -d, or name one in "
-          "QLPLAY_PRINTER";
+      // No answer and no default look the same here; the scheduler's last status tells them
+      // apart.
+      const ipp_status_t status = cups.lastError();
+      if (status == IPP_STATUS_OK || status == IPP_STATUS_ERROR_NOT_FOUND)
+        why =
+            "there is no default CUPS destination; choose one with lpoptions -d, or name one "
+            "in QLPLAY_PRINTER";
       return std::nullopt;
     }
     name = standard;

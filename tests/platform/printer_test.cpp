@@ -95,8 +95,8 @@ TEST(CupsPrinter, ASchedulerThatDoesNotAnswerIsNotReady) {
       CupsPrinter printer(destination);
       if (printer.IsReady())
         return 1;
-      // Without an answer there is no default destination to name either.
-      if (*destination != '\0' && printer.WhyNotReady() != "the CUPS scheduler does not answer")
+      // The default destination too: a silent scheduler is not one without a default.
+      if (printer.WhyNotReady() != "the CUPS scheduler does not answer")
         return 4;
       try {
         printer.Print("x\r\n");
