@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <future>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -23,12 +22,6 @@ namespace {
 // The player at the terminal, from setting the terminal up to giving it back: the program's
 // exit code.
 int Play(const ql::PlayerOptions& options) {
-  // The self-check reads and hashes the program's file: it runs beside the set-up of the
-  // terminal and the run, which do not depend on it, and the driver waits for its answer (a
-  // machine out of threads runs it there instead).
-  const std::shared_future<bool> intact =
-      std::async(std::launch::async | std::launch::deferred, ql::OwnExecutableIsIntact).share();
-
   std::string problem;
   const std::unique_ptr<ql::TerminalPlatform> platform = ql::OpenTerminalPlatform(problem);
   if (!platform) {
@@ -52,7 +45,7 @@ int Play(const ql::PlayerOptions& options) {
     ctx.programDirectory = ql::ProgramDirectory();
     ctx.restricted = options.restricted;
     ql::StartUp(ctx);
-    ql::RunDriver(ctx, options.testName, [&intact] { return intact.get(); });
+    ql::RunDriver(ctx, options.testName, ql::OwnExecutableIsIntact);
   } catch (...) {
     // Every way out of the run: its message, the terminal given back, exit code 1.
     exitCode = ql::ExitForException(toolkit, std::current_exception(), std::cerr);
