@@ -54,6 +54,13 @@ fuzz-smoke: fuzz
 bench: all
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
 	$(BUILD)/bench/peers_bench
+	# The goals of their own: swapping out and in against plain write and read (at most 1.2x),
+	# a 100-note tune's drift (under 5 ms), a long pause's CPU while the mouse moves, and the
+	# browser's first frame on 100 000 files against ls -l (no slower).
+	$(BUILD)/bench/swap_bench
+	$(BUILD)/bench/music_bench
+	$(BUILD)/bench/pause_bench
+	$(BUILD)/bench/browser_bench
 
 format-check:
 	git ls-files '*.cpp' '*.hpp' | xargs clang-format --dry-run -Werror
