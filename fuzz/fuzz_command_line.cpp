@@ -1,10 +1,10 @@
 // libFuzzer entry point for command lines: any bytes as a line of a test's text. A line must
 // start at most one program, and only for "Z" or "U" at its second character; the command the
-// interpreter gets holds the operand's bytes in order (one comma turned into a blank) after the
-// player's directory, which only "Z" in the comma form leaves out, with a companion program's
-// switch added; a restricted player starts nothing for the same line; and every pause ends by
-// the key that ends the longest one, with nothing left in the keyboard. Music lines are left
-// out: their names would open host files.
+// interpreter gets holds the operand's characters in order, in the locale's bytes (one comma
+// turned into a blank), after the player's directory, which only "Z" in the comma form leaves
+// out, with a companion program's switch added; a restricted player starts nothing for the same
+// line; and every pause ends by the key that ends the longest one, with nothing left in the
+// keyboard. Music lines are left out: their names would open host files.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +15,7 @@
 #include "commands/launcher.hpp"
 #include "core/run_context.hpp"
 #include "platform/headless.hpp"
+#include "platform/host_names.hpp"
 #include "platform/toolkit.hpp"
 #include "support/recording_launcher.hpp"
 
@@ -62,8 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (comma != std::string::npos)
       operand[comma] = ' ';
     const bool withDirectory = line[1] == 'U' || comma == std::string::npos;
-    std::string expected = (withDirectory ? kDirectory : "") + operand;
-    ql::AdjustCompanionCommand(expected);  // the companions' own switch
+    ql::AdjustCompanionCommand(operand);  // the companions' own switch
+    // The player's directory is host bytes already; the line itself is code page 437, which
+    // reaches the interpreter in the locale's bytes.
+    const std::string expected = (withDirectory ? kDirectory : "") + ql::Cp437NameToHost(operand);
     if (ran.commands.front() != expected)
       std::abort();
   }
