@@ -8,15 +8,14 @@
 
 #include "authoring/test_writer.hpp"
 #include "platform/pty_terminal.hpp"
+#include "pty_input.hpp"
 #include "support/temp_directory.hpp"
 
 namespace ql {
 namespace {
 
-// Generous: a sanitizer build checks its own large executable before the first screen, and
-// the suite runs many programs at once. A wait ends as soon as its text shows.
-constexpr int kStartMs = 30000;
-constexpr int kTimeoutMs = 10000;
+using testing::kStartMs;
+using testing::kTimeoutMs;
 
 void WriteTest(const std::string& file, const std::string& question) {
   TestImage image;

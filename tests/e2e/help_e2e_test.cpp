@@ -19,10 +19,8 @@ using testing::ClickAt;
 using testing::TrueColour;
 using testing::WaitForTextGone;
 
-// Generous: a sanitizer build checks its own large executable before the first screen, and
-// the suite runs many programs at once. A wait ends as soon as its text shows.
-constexpr int kStartMs = 30000;
-constexpr int kTimeoutMs = 10000;
+using testing::kStartMs;
+using testing::kTimeoutMs;
 constexpr std::uint32_t kGreen = 0x00AA00u, kCyan = 0x00AAAAu;
 
 // One question, taken in file order, nothing recorded, three help topics in black on cyan.

@@ -21,8 +21,8 @@ namespace fs = std::filesystem;
 using testing::ClickAt;
 using testing::TrueColour;
 
-constexpr int kStartMs = 30000;
-constexpr int kTimeoutMs = 10000;
+using testing::kStartMs;
+using testing::kTimeoutMs;
 
 // One question whose explanation is a single command line.
 void WriteTest(const std::string& explanationCommand) {

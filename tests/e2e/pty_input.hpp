@@ -7,6 +7,11 @@
 
 namespace ql::testing {
 
+// Waits for the player. Generous: a sanitizer build checks its own large executable before the
+// first screen, and the suite runs many programs at once. A wait ends as soon as its text shows.
+inline constexpr int kStartMs = 30000;    // the first screen
+inline constexpr int kTimeoutMs = 10000;  // every later one
+
 // A left click as an xterm reports it (SGR): the pointer moves there, then, as a hand does a
 // moment later, the button goes down and up.
 inline void ClickAt(PtyTerminal& term, int col, int row) {

@@ -17,10 +17,8 @@ using testing::ClickAt;
 using testing::TrueColour;
 using testing::WaitForTextGone;
 
-// Generous: a sanitizer build checks its own large executable before the first screen, and
-// the suite runs many programs at once. A wait ends as soon as its text shows.
-constexpr int kStartMs = 30000;
-constexpr int kTimeoutMs = 10000;
+using testing::kStartMs;
+using testing::kTimeoutMs;
 
 // Two questions, all taken in file order, nothing recorded: the run goes straight to them.
 void WriteGeographyTest() {

@@ -8,14 +8,14 @@
 
 #include "authoring/test_writer.hpp"
 #include "platform/pty_terminal.hpp"
+#include "pty_input.hpp"
 #include "support/headless_rig.hpp"
 
 namespace ql {
 namespace {
 
-// Generous: a sanitizer build checks its own large executable before the first screen.
-constexpr int kStartMs = 30000;
-constexpr int kTimeoutMs = 10000;
+using testing::kStartMs;
+using testing::kTimeoutMs;
 
 // The start-up block creates MARKER through the shell (the player's directory in front fails
 // as a command, then the shell goes on), then pauses until a key.

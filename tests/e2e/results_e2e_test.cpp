@@ -10,15 +10,15 @@
 #include "authoring/results_export.hpp"
 #include "authoring/test_writer.hpp"
 #include "platform/pty_terminal.hpp"
+#include "pty_input.hpp"
 #include "support/headless_rig.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace ql {
 namespace {
 
-// Generous: a sanitizer build checks its own large executable before the first screen.
-constexpr int kStartMs = 30000;
-constexpr int kTimeoutMs = 10000;
+using testing::kStartMs;
+using testing::kTimeoutMs;
 
 // Two questions taken in file order; the results are saved to CLASS.QLD and printed.
 TestImage CapitalsTest(bool replacedTexts) {
