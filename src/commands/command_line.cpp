@@ -90,6 +90,16 @@ void RunCommandLine(RunContext& ctx, std::string_view line) {
   }
 }
 
+void RunCommandGroup(RunContext& ctx, std::span<const std::string> lines) {
+  Toolkit& tk = ctx.toolkit;
+  tk.StoreScreenSlot(Toolkit::kScreenKeptSlot);
+  for (const std::string& line : lines)
+    RunCommandLine(ctx, line);
+  RunFollowUpProgram(ctx);
+  tk.RecallScreenSlot(Toolkit::kScreenKeptSlot);
+  tk.DropScreenSlot(Toolkit::kScreenKeptSlot);
+}
+
 void RunFollowUpProgram(RunContext& ctx) {
   const std::string& program = ctx.test.header.followUpProgram;
   if (!program.empty())

@@ -30,8 +30,6 @@ using namespace colour;
 constexpr std::string_view kTestExtension = ".QLT";
 constexpr std::size_t kMaxTestName = 255;
 constexpr std::int32_t kWarningMs = 10000;
-// The screen kept while the taker's details are asked.
-constexpr int kDetailsSlot = 11;
 
 void ClearToBlack(Toolkit& tk) {
   tk.SetTextColours(tk.TextAttr() & 0x0F, kBlack);
@@ -149,11 +147,11 @@ void RunTest(RunContext& ctx, const std::string& name, HostName file) {
     RunButtonBar(ctx, ctx.QuitRequested);
   }
   if (!ctx.QuitRequested) {
-    tk.StoreScreenSlot(kDetailsSlot);
+    tk.StoreScreenSlot(Toolkit::kScreenKeptSlot);
     if (test.flags.RecordResults)
       AskDetails(ctx);
-    tk.RecallScreenSlot(kDetailsSlot);
-    tk.DropScreenSlot(kDetailsSlot);
+    tk.RecallScreenSlot(Toolkit::kScreenKeptSlot);
+    tk.DropScreenSlot(Toolkit::kScreenKeptSlot);
     AskQuestionCount(ctx);
   }
   // Declining before the first question leaves no score, grade file or results; a quit during

@@ -66,6 +66,9 @@ class Toolkit {
   // --- Screen slots 1-12: the whole screen and the cursor. Other slot numbers, and recalling
   // an empty slot, do nothing.
   static constexpr int kSlots = 12;
+  // The slot that keeps the whole screen while something leaves it for a while: a group of
+  // command lines, a utility, the taker's details.
+  static constexpr int kScreenKeptSlot = 11;
   void StoreScreenSlot(int slot);
   void RecallScreenSlot(int slot);
   void DropScreenSlot(int slot);

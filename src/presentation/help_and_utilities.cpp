@@ -16,8 +16,6 @@ using namespace colour;
 constexpr int kWindowTop = 12;
 constexpr int kHelpWindowLeft = 2;
 constexpr int kUtilitiesWindowLeft = 29;
-// Held while a utility runs, as around every group of command lines that leaves the screen.
-constexpr int kCommandSlot = 11;
 
 std::string ListTitle(std::string_view text) {
   return std::string(text.substr(0, kListTitleLength));
@@ -96,12 +94,8 @@ void ShowUtilities(RunContext& ctx) {
   const PickResult pick = PickTitle(tk, menu.titles, kUtilitiesWindowLeft);
   if (pick.Cancelled())
     return;
-  tk.StoreScreenSlot(kCommandSlot);
   // Whatever its first character, the line is run as a command line.
-  RunCommandLine(ctx, menu.commands[static_cast<std::size_t>(pick.PickChoice - 1)]);
-  RunFollowUpProgram(ctx);
-  tk.RecallScreenSlot(kCommandSlot);
-  tk.DropScreenSlot(kCommandSlot);
+  RunCommandGroup(ctx, std::span(menu.commands).subspan(pick.PickChoice - 1, 1));
 }
 
 }  // namespace ql

@@ -1,6 +1,7 @@
 #include "presentation/question_screen.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "commands/command_line.hpp"
@@ -250,15 +251,9 @@ void ShowNoteBlock(RunContext& ctx, const TextBlockRef& block) {
     ShowTextWindow(ctx.toolkit, lines, test.header.noteForeground, test.header.noteBackground);
     return;
   }
-  Toolkit& tk = ctx.toolkit;
-  constexpr int kCommandSlot = 11;
-  tk.StoreScreenSlot(kCommandSlot);
-  for (const std::string& line : lines)
-    if (IsCommandLine(line))
-      RunCommandLine(ctx, line);
-  RunFollowUpProgram(ctx);
-  tk.RecallScreenSlot(kCommandSlot);
-  tk.DropScreenSlot(kCommandSlot);
+  std::vector<std::string> commands;
+  std::copy_if(lines.begin(), lines.end(), std::back_inserter(commands), IsCommandLine);
+  RunCommandGroup(ctx, commands);
 }
 
 }  // namespace
