@@ -167,10 +167,9 @@ int CheckCommand(const fs::path& file, const CommandStreams& streams) {
       CheckTestImage(*image, {}, findings);
       commands = CommandsOfTest(*image, {});
     }
-  } else if (CheckTestSource(*bytes, file.string(), DefaultStamp(streams), findings)) {
-    Diagnostics again;
-    const TestSource source = ReadTestSource(*bytes, file.string(), DefaultStamp(streams), again);
-    commands = CommandsOfTest(source.image, source.map);
+  } else if (const std::optional<TestSource> source =
+                 CheckTestSource(*bytes, file.string(), DefaultStamp(streams), findings)) {
+    commands = CommandsOfTest(source->image, source->map);
   }
   streams.err << findings.Format(file.string()) << CommandNotes(commands).Format(file.string());
   return findings.HasErrors() ? 1 : 0;

@@ -5,8 +5,8 @@
 
 namespace ql {
 
-std::optional<TestImage> CheckTestSource(std::string_view text, std::string_view fileName,
-                                         DosStamp created, Diagnostics& findings) {
+std::optional<TestSource> CheckTestSource(std::string_view text, std::string_view fileName,
+                                          DosStamp created, Diagnostics& findings) {
   TestSource source = ReadTestSource(text, fileName, created, findings);
   if (!source.parsed) {
     return std::nullopt;
@@ -21,17 +21,17 @@ std::optional<TestImage> CheckTestSource(std::string_view text, std::string_view
   if (findings.HasErrors()) {
     return std::nullopt;
   }
-  return std::move(source.image);
+  return source;
 }
 
 std::optional<std::string> CompileTestSource(std::string_view text, std::string_view fileName,
                                              DosStamp created, Diagnostics& findings) {
-  const std::optional<TestImage> image = CheckTestSource(text, fileName, created, findings);
-  if (!image) {
+  const std::optional<TestSource> source = CheckTestSource(text, fileName, created, findings);
+  if (!source) {
     return std::nullopt;
   }
   try {
-    return WriteTestFile(*image);
+    return WriteTestFile(source->image);
   } catch (const TestWriteError& error) {
     // The checks above keep every image within the writer's limits; this is the last guard.
     findings.Error({}, error.what());

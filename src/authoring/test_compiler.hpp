@@ -15,8 +15,9 @@ namespace ql {
 std::optional<std::string> CompileTestSource(std::string_view text, std::string_view fileName,
                                              DosStamp created, Diagnostics& findings);
 
-// Reads and checks a source without laying it out; the test when it has no errors.
-std::optional<TestImage> CheckTestSource(std::string_view text, std::string_view fileName,
-                                         DosStamp created, Diagnostics& findings);
+// Reads and checks a source without laying it out; the test, with where each part of it
+// stands in the source, when it has no errors.
+std::optional<TestSource> CheckTestSource(std::string_view text, std::string_view fileName,
+                                          DosStamp created, Diagnostics& findings);
 
 }  // namespace ql

@@ -30,7 +30,7 @@ Imported Import(std::string_view bank) {
     if (!findings.HasErrors()) {
       Diagnostics readFindings;
       if (const auto test = CheckTestSource(source, "bank.toml", {}, readFindings)) {
-        result.test = *test;
+        result.test = test->image;
       }
       EXPECT_EQ(readFindings.Format("bank.toml"), "") << source;
     }

@@ -265,9 +265,10 @@ TEST_F(QuorlinCommands, ImportAikenTakesTheFormatsDocumentedExampleAndSavesItsRe
   ASSERT_EQ(ImportAikenCommand(bank, std::nullopt, false, {out_, err_}), 0) << err_.str();
   EXPECT_EQ(err_.str(), "");
   Diagnostics findings;
-  const std::optional<TestImage> test =
+  const std::optional<TestSource> source =
       CheckTestSource(out_.str(), "moodle_docs_aiken.toml", {}, findings);
-  ASSERT_TRUE(test) << findings.Format("moodle_docs_aiken.toml");
+  ASSERT_TRUE(source) << findings.Format("moodle_docs_aiken.toml");
+  const TestImage* test = &source->image;
   ASSERT_EQ(test->questions.size(), 2u);
   EXPECT_EQ(test->questions[0].correctAnswer, 4);
   EXPECT_EQ(test->questions[1].choiceCount, 6);
