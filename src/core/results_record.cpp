@@ -42,10 +42,6 @@ void SortAnswers(RunRecord& record, const OrderList& order, int questionsToTake,
   }
 }
 
-std::string TwoDigits(int n) {
-  return (n >= 0 && n < 10 ? "0" : "") + std::to_string(n);
-}
-
 char ResultCharacter(std::uint8_t result) {
   return static_cast<char>(result + 64);
 }

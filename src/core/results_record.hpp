@@ -42,9 +42,6 @@ RunRecord GatherRunRecord(RunContext& ctx, const std::string& testName);
 void SortAnswers(RunRecord& record, const OrderList& order, int questionsToTake,
                  const CorrectAnswerOf& correctAnswerOf);
 
-// n in decimal, at least two digits: a leading zero below 10.
-std::string TwoDigits(int n);
-
 // The result character of a wrong entry: "A" to "F" for answers 1 to 6, "X" for NotAnswered.
 char ResultCharacter(std::uint8_t result);
 

@@ -12,8 +12,6 @@
 namespace ql {
 namespace {
 
-constexpr int kHeapOverflow = 203;
-
 // Positions are longs in the file; DOS takes them as unsigned offsets, so a negative one lies
 // far past the end and any read there comes up short.
 void SeekTo(FileReader& file, std::int32_t position) {
@@ -25,7 +23,7 @@ StorePtr<T> AllocateStore(std::pmr::memory_resource* memory) {
   try {
     return MakeStore<T>(memory);
   } catch (const std::bad_alloc&) {
-    throw RunTimeError(kHeapOverflow);
+    throw RunTimeError(kHeapOverflowError);
   }
 }
 
@@ -94,10 +92,6 @@ std::vector<std::string> LoadedTest::TextLinesCopy() const {
   for (int k = 1; k <= LineCount; ++k)
     lines.emplace_back(TextLine(k));
   return lines;
-}
-
-FileReader OpenTestFile(std::string_view name) {
-  return OpenTestFile(HostName{Cp437NameToHost(name)});
 }
 
 FileReader OpenTestFile(HostName name) {

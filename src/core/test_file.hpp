@@ -99,9 +99,8 @@ struct LoadedTest {
 };
 
 // Opens the test of the name for reading: the directory and extension are dropped and the
-// base name + ".QLT" is opened in the current directory. The name is code page 437, or the
-// host's own bytes (a command-line argument). Failures are run-time errors.
-FileReader OpenTestFile(std::string_view name);
+// base name + ".QLT" is opened in the current directory. The name is in the host's own bytes.
+// Failures are run-time errors.
 FileReader OpenTestFile(HostName name);
 
 // Prepares the run: clears the screen, reads the header, allocates the stores, fills the

@@ -18,11 +18,6 @@ std::string AbnormalExitMessage(int code);
 // then the same line on err so it stays visible in the shell. Returns the exit code, 1.
 int ErrorExit(Toolkit& toolkit, int code, std::ostream& err);
 
-// Codes of the failures that are not run-time errors of their own.
-inline constexpr int kRangeCheckError = 201;
-inline constexpr int kHeapOverflowError = 203;
-inline constexpr int kUnhandledError = 217;
-
 // The end of the program for whatever ended the run early: a handled end (ProgramEnd) gives its
 // exit code without a word; a run-time error, and every other failure, ends through ErrorExit
 // with exit code 1 and the terminal given back. Memory running out is "Heap overflow error", a

@@ -11,12 +11,6 @@
 namespace ql {
 namespace {
 
-constexpr std::uint8_t kAnyDirectory = 0x10;
-
-char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool Glob(std::string_view pattern, std::string_view name) {
   // Iterative match with one backtrack point: the last "*" seen.
   std::size_t p = 0, n = 0, star = std::string_view::npos, resume = 0;
@@ -24,8 +18,7 @@ bool Glob(std::string_view pattern, std::string_view name) {
     if (p < pattern.size() && pattern[p] == '*') {
       star = p++;
       resume = n;
-    } else if (p < pattern.size() &&
-               (pattern[p] == '?' || LowerAscii(pattern[p]) == LowerAscii(name[n]))) {
+    } else if (p < pattern.size() && (pattern[p] == '?' || UpCase(pattern[p]) == UpCase(name[n]))) {
       ++p;
       ++n;
     } else if (star != std::string_view::npos) {
@@ -40,6 +33,12 @@ bool Glob(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
+std::string WithSlash(std::string directory) {
+  if (directory.empty() || directory.back() != '/')
+    directory += '/';
+  return directory;
+}
+
 // A mask's directory part as a host directory ending in "/".
 std::string ResolveDirectory(std::string directory, const std::string& startDirectory) {
   if (directory.size() >= 2 && directory[1] == ':') {
@@ -50,15 +49,7 @@ std::string ResolveDirectory(std::string directory, const std::string& startDire
   }
   if (directory.empty() || directory.front() != '/')
     directory = startDirectory + directory;
-  if (directory.empty() || directory.back() != '/')
-    directory += '/';
-  return directory;
-}
-
-std::string WithSlash(std::string directory) {
-  if (directory.empty() || directory.back() != '/')
-    directory += '/';
-  return directory;
+  return WithSlash(std::move(directory));
 }
 
 // Whether a DOS directory search with these attribute bits finds the entry: normal files
@@ -82,7 +73,7 @@ void AddEntry(DirListing& listing, const HostDirEntry& found) {
   entry.order = listing.Count() + 1;
   listing.entries.push_back(std::move(entry));
   listing.totalBytes += found.size;
-  if (found.attributes == kAnyDirectory)
+  if (found.attributes == attr::kDirectory)
     ++listing.directoryCount;
 }
 
@@ -92,7 +83,7 @@ void ReadPass(DirListing& listing, const std::string& pattern, std::uint8_t sear
       if (listing.outOfMemory || found.name == "." || !MatchesPattern(pattern, found.name) ||
           !FoundBySearch(found.attributes, searchBits))
         return;
-      if (searchBits == kAnyDirectory && found.attributes != kAnyDirectory)
+      if (searchBits == attr::kDirectory && found.attributes != attr::kDirectory)
         return;
       AddEntry(listing, found);
     });
@@ -116,10 +107,6 @@ bool SortsBefore(std::uint8_t sort, const DirEntry& a, const DirEntry& b) {
     default:
       return a.order < b.order;
   }
-}
-
-std::string TwoDigits(int value) {
-  return PadLeft(IntToText(value), 2, '0');
 }
 
 }  // namespace
@@ -166,9 +153,9 @@ void ReadListing(DirListing& listing, const BrowserSettings& settings,
   };
   const std::uint8_t searchBits = settings.searchAttributes;
   const std::uint8_t fileBits = searchBits & 0x27;
-  if ((settings.allowNavigation || settings.returnDirectories) && (searchBits & kAnyDirectory)) {
-    pass("*.*", kAnyDirectory);
-    if ((searchBits & 0x37) != kAnyDirectory)
+  if ((settings.allowNavigation || settings.returnDirectories) && (searchBits & attr::kDirectory)) {
+    pass("*.*", attr::kDirectory);
+    if ((searchBits & 0x37) != attr::kDirectory)
       pass(listing.pattern, fileBits);
   } else {
     pass(listing.pattern, fileBits);

@@ -20,6 +20,10 @@ class RunTimeError : public std::runtime_error {
 };
 
 inline constexpr int kBreakCode = 255;
+// Codes of the failures that are not run-time errors of their own.
+inline constexpr int kRangeCheckError = 201;
+inline constexpr int kHeapOverflowError = 203;
+inline constexpr int kUnhandledError = 217;
 
 // Ends the program normally from deep inside (a cancelled chooser, a refused file name):
 // the driver catches it, restores the screen and exits with the code.

@@ -8,6 +8,10 @@ char UpCase(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+std::string TwoDigits(int n) {
+  return (n >= 0 && n < 10 ? "0" : "") + std::to_string(n);
+}
+
 std::string UpperCase(std::string_view text) {
   std::string result(text);
   for (char& c : result)

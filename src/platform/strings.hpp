@@ -13,6 +13,9 @@ namespace ql {
 char UpCase(char c);
 std::string UpperCase(std::string_view text);
 
+// n in decimal, at least two digits: a leading zero below 10.
+std::string TwoDigits(int n);
+
 // Spaces (or fill) added up to width; a longer text is kept whole.
 std::string PadRight(std::string_view text, std::size_t width, char fill = ' ');
 std::string PadLeft(std::string_view text, std::size_t width, char fill = ' ');

@@ -11,6 +11,7 @@
 
 #include "errors/run_time_error.hpp"
 #include "platform/headless.hpp"
+#include "platform/strings.hpp"
 #include "platform/toolkit.hpp"
 #include "support/isolated_file_system.hpp"
 #include "support/results_fixtures.hpp"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/strings.hpp"
 #include "support/results_fixtures.hpp"
 
 namespace ql {
