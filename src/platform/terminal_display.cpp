@@ -93,7 +93,7 @@ void OwnCursorMoves(const Terminfo& info, TerminalFeatures& features) {
 
 }  // namespace
 
-std::optional<std::string> TerminalDisplay::CheckTerminal() {
+std::optional<std::string> TerminalDisplay::CheckTerminal(const Terminfo& info) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     return std::string("qlplay: the player needs a terminal for its input and output");
   }
@@ -104,8 +104,7 @@ std::optional<std::string> TerminalDisplay::CheckTerminal() {
     return SmallMessage(*size);
   // A terminal described as unable to place its cursor (TERM=dumb, a printing terminal) would
   // show the screens as a stream of escape sequences.
-  Terminfo info;
-  if (info.Load(STDOUT_FILENO) && !info.String("cup")) {
+  if (info.Loaded() && !info.String("cup")) {
     const char* term = std::getenv("TERM");
     return "qlplay: the terminal \"" + std::string(term ? term : "") +
            "\" cannot move its cursor; the player needs one that can, such as xterm or the "
@@ -114,9 +113,8 @@ std::optional<std::string> TerminalDisplay::CheckTerminal() {
   return std::nullopt;
 }
 
-std::unique_ptr<TerminalDisplay> TerminalDisplay::Open() {
-  Terminfo info;
-  const bool described = info.Load(STDOUT_FILENO);
+std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(const Terminfo& info) {
+  const bool described = info.Loaded();
   const char* termEnv = std::getenv("TERM");
   const std::string_view term = termEnv ? termEnv : "";
 

@@ -9,6 +9,7 @@
 #include "platform/display.hpp"
 #include "platform/frame_encoder.hpp"
 #include "platform/terminal_guard.hpp"
+#include "platform/terminfo.hpp"
 
 namespace ql {
 
@@ -17,11 +18,12 @@ namespace ql {
 class TerminalDisplay final : public Display {
  public:
   // Checks, before anything on the terminal is changed, that it can show the player: both
-  // ends a terminal, at least 80 x 25. Gives the message for stderr when it cannot.
-  static std::optional<std::string> CheckTerminal();
+  // ends a terminal, at least 80 x 25, able to move its cursor as its description (loaded
+  // once, by the caller, for both calls) says. Gives the message for stderr when it cannot.
+  static std::optional<std::string> CheckTerminal(const Terminfo& info);
 
   // Takes over the terminal. Call CheckTerminal first.
-  static std::unique_ptr<TerminalDisplay> Open();
+  static std::unique_ptr<TerminalDisplay> Open(const Terminfo& info);
   ~TerminalDisplay() override;
 
   void Present(const ScreenBuffer& screen, const Cursor& cursor) override;

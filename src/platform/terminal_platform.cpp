@@ -3,12 +3,14 @@
 namespace ql {
 
 std::unique_ptr<TerminalPlatform> OpenTerminalPlatform(std::string& message) {
-  if (auto problem = TerminalDisplay::CheckTerminal()) {
+  Terminfo info;
+  info.Load(STDOUT_FILENO);
+  if (auto problem = TerminalDisplay::CheckTerminal(info)) {
     message = *problem;
     return nullptr;
   }
   auto platform = std::make_unique<TerminalPlatform>();
-  platform->display = TerminalDisplay::Open();
+  platform->display = TerminalDisplay::Open(info);
   return platform;
 }
 

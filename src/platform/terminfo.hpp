@@ -11,6 +11,7 @@ class Terminfo {
  public:
   // Loads the entry of $TERM for the terminal on fd; false when there is none.
   bool Load(int fd);
+  bool Loaded() const { return loaded_; }
   ~Terminfo();
 
   // A string capability without its padding marks, or nothing when the terminal lacks it.
