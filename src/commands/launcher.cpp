@@ -8,6 +8,7 @@
 #include "platform/host_directory.hpp"
 #include "platform/host_names.hpp"
 #include "platform/process_launcher.hpp"
+#include "platform/strings.hpp"
 #include "platform/swap_executor.hpp"
 
 namespace ql {
@@ -25,15 +26,6 @@ Interpreter CommandInterpreter() {
   return {"/bin/sh", "-c"};
 }
 
-// The command line goes to the interpreter exactly as written, as one argument, in the host's
-// bytes: the names in it are the files' names on disk.
-int RunThrough(std::string_view hostDirectory, const std::string& command, auto&& run) {
-  const Interpreter interpreter = CommandInterpreter();
-  return run(interpreter.program,
-             std::vector<std::string>{interpreter.commandSwitch,
-                                      std::string(hostDirectory) + Cp437NameToHost(command)});
-}
-
 // The terminal goes to the child in its normal state, with the player's last frame shown, and
 // comes back with the whole screen sent again.
 class HandOver {
@@ -49,6 +41,18 @@ class HandOver {
  private:
   Toolkit& tk_;
 };
+
+// The command line goes to the interpreter exactly as written, as one argument, in the host's
+// bytes (the names in it are the files' names on disk), with the terminal handed over to the
+// child while run starts it and waits.
+int RunHandedOver(Toolkit& tk, std::string_view hostDirectory, const std::string& command,
+                  auto&& run) {
+  const Interpreter interpreter = CommandInterpreter();
+  const std::vector<std::string> arguments{interpreter.commandSwitch,
+                                           std::string(hostDirectory) + Cp437NameToHost(command)};
+  const HandOver handOver(tk);
+  return run(interpreter.program, arguments);
+}
 
 // Swap space is given back however the swapped run ends.
 class Reservation {
@@ -73,15 +77,6 @@ std::optional<std::string> FreeSwapFileName() {
   return std::nullopt;
 }
 
-std::string UpperAscii(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z')
-      c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
-
 // The name part of a program's word: no drive, no directory, no extension.
 std::string_view ProgramNamePart(std::string_view word) {
   const std::size_t slash = word.find_last_of("\\/:");
@@ -92,12 +87,19 @@ std::string_view ProgramNamePart(std::string_view word) {
   return word;
 }
 
+// Starts a program through the launcher, the player staying in memory.
+auto Launch(RunContext& ctx) {
+  return [&ctx](const std::string& program, const std::vector<std::string>& arguments) {
+    return ctx.launcher->Run(program, arguments);
+  };
+}
+
 }  // namespace
 
 void AdjustCompanionCommand(std::string& command) {
   const std::size_t blank = command.find(' ');
   const std::string_view firstWord = std::string_view(command).substr(0, blank);
-  const std::string name = UpperAscii(ProgramNamePart(firstWord));
+  const std::string name = UpperCase(ProgramNamePart(firstWord));
   if (name == "ZQCALC" || name == "ZQCALEND") {
     command = std::string(firstWord) + " /ZQ";
   } else if (name == "ZQSHOW" || name == "ZQNOTES" || name == "ZQQUOTE") {
@@ -114,13 +116,7 @@ void RunProgram(RunContext& ctx, std::string_view command, std::string_view host
   std::string adjusted(command);
   AdjustCompanionCommand(adjusted);
   const DirectoryKeeper directory;
-  {
-    const HandOver handOver(ctx.toolkit);
-    RunThrough(hostDirectory, adjusted,
-               [&](const std::string& program, const std::vector<std::string>& args) {
-                 return ctx.launcher->Run(program, args);
-               });
-  }
+  RunHandedOver(ctx.toolkit, hostDirectory, adjusted, Launch(ctx));
   directory.Restore();
   ctx.toolkit.CursorOff();
 }
@@ -136,14 +132,14 @@ void RunProgramSwapped(RunContext& ctx, std::string_view command, std::string_vi
   if (!swapFile)
     return;  // all nine names taken: nothing is run
   if (ctx.executor == nullptr || !ctx.executor->SwapPrepare(*swapFile)) {
-    RunProgram(ctx, command, hostDirectory);  // it makes the companion adjustment itself
+    // No swap space: the same adjusted command, with the player staying in memory.
+    RunHandedOver(ctx.toolkit, hostDirectory, adjusted, Launch(ctx));
   } else {
     const Reservation reservation(*ctx.executor);
-    const HandOver handOver(ctx.toolkit);
-    RunThrough(hostDirectory, adjusted,
-               [&](const std::string& program, const std::vector<std::string>& args) {
-                 return ctx.executor->SwapRun(program, args);
-               });
+    RunHandedOver(ctx.toolkit, hostDirectory, adjusted,
+                  [&](const std::string& program, const std::vector<std::string>& arguments) {
+                    return ctx.executor->SwapRun(program, arguments);
+                  });
   }
   ctx.toolkit.SetTextColours(textAttr & 0x0F, textAttr >> 4);
   directory.Restore();

@@ -9,6 +9,7 @@
 #include "input/prompts.hpp"
 #include "platform/file_reader.hpp"
 #include "platform/files.hpp"
+#include "platform/strings.hpp"
 #include "platform/toolkit.hpp"
 
 namespace ql {
@@ -66,7 +67,7 @@ class Player {
     // line of 254 or 255 characters has no end mark left there.
     const std::size_t last = tune_.size() - 1;
     do {
-      const char c = Upper(At(position_));
+      const char c = UpCase(At(position_));
       if (c >= 'A' && c <= 'G') {
         Note(c);
       } else if (c == 'O') {
@@ -84,8 +85,6 @@ class Player {
   }
 
  private:
-  static char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
   // The character at a 1-based position; past the tune an end mark, so no command reads beyond
   // the characters held.
   char At(std::size_t position) const {
@@ -192,7 +191,7 @@ class Player {
 
   void Style() {
     ++position_;
-    const char c = Upper(At(position_));
+    const char c = UpCase(At(position_));
     if (c == 'N') {
       fraction_ = kNormal;
       ++position_;
