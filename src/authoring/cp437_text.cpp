@@ -38,38 +38,4 @@ std::string Cp437ToSourceText(std::string_view text) {
   return out;
 }
 
-Utf8Char DecodeUtf8(std::string_view text, std::size_t at) {
-  constexpr Utf8Char kBad{0xFFFD, 1};
-  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-  const std::uint8_t lead = byte(at);
-  if (lead < 0x80) {
-    return {lead, 1};
-  }
-  std::size_t size = 0;
-  char32_t ch = 0;
-  char32_t least = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    size = 2, ch = lead & 0x1Fu, least = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    size = 3, ch = lead & 0x0Fu, least = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    size = 4, ch = lead & 0x07u, least = 0x10000;
-  } else {
-    return kBad;
-  }
-  if (at + size > text.size()) {
-    return kBad;
-  }
-  for (std::size_t i = 1; i < size; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) {
-      return kBad;
-    }
-    ch = (ch << 6) | (byte(at + i) & 0x3Fu);
-  }
-  if (ch < least || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) {
-    return kBad;
-  }
-  return {ch, size};
-}
-
 }  // namespace ql

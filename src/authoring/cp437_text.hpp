@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/cp437.hpp"
+
 namespace ql {
 
 // Texts of a test source are UTF-8; in the test file they are code page 437 as the DOS screen
@@ -19,13 +21,5 @@ std::optional<std::uint8_t> Cp437ByteOf(char32_t ch);
 
 // A code-page-437 string as UTF-8 source text.
 std::string Cp437ToSourceText(std::string_view text);
-
-// One character of a UTF-8 string: its code point and how many bytes it took. A malformed
-// sequence gives U+FFFD for one byte, so decoding always advances.
-struct Utf8Char {
-  char32_t ch;
-  std::size_t size;
-};
-Utf8Char DecodeUtf8(std::string_view text, std::size_t at);
 
 }  // namespace ql

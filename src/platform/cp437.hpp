@@ -19,6 +19,14 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t codePoint);
 // Appends the UTF-8 form of a code point.
 void AppendUtf8(std::string& out, char32_t codePoint);
 
+// One character of a UTF-8 string: its code point and how many bytes it took. A malformed
+// sequence gives U+FFFD for one byte, so decoding always advances.
+struct Utf8Char {
+  char32_t ch;
+  std::size_t size;
+};
+Utf8Char DecodeUtf8(std::string_view text, std::size_t at);
+
 // Code-page-437 text in UTF-8, every byte as its glyph.
 std::string Cp437TextToUtf8(std::string_view text);
 // The same for text sent to a printer: carriage returns, line feeds, form feeds and tabs stay

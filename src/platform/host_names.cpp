@@ -13,44 +13,16 @@ namespace {
 constexpr char kStandIn = '?';
 constexpr char32_t kLatin1Last = 0xFF;
 
-// The next UTF-8 character of text at i, advancing i; nothing for a byte that does not start
-// a well-formed sequence (i then moves past that byte alone).
-std::optional<char32_t> NextUtf8(std::string_view text, std::size_t& i) {
-  const auto lead = static_cast<std::uint8_t>(text[i++]);
-  if (lead < 0x80)
-    return lead;
-  int extra = 0;
-  char32_t cp = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    extra = 1;
-    cp = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2;
-    cp = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3;
-    cp = lead & 0x07;
-  } else {
-    return std::nullopt;
-  }
-  std::size_t j = i;
-  for (int k = 0; k < extra; ++k, ++j) {
-    if (j >= text.size() || (static_cast<std::uint8_t>(text[j]) & 0xC0) != 0x80)
-      return std::nullopt;
-    cp = (cp << 6) | (static_cast<std::uint8_t>(text[j]) & 0x3F);
-  }
-  static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-  if (cp < kSmallest[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-    return std::nullopt;  // overlong, out of range or a surrogate
-  i = j;
-  return cp;
-}
-
 // The next character of a host name at i, advancing i; nothing for a malformed byte.
 std::optional<char32_t> NextCharacter(std::string_view text, std::size_t& i, HostCharset charset) {
   if (charset == HostCharset::kLatin1)
     return static_cast<std::uint8_t>(text[i++]);  // every byte is a character
-  return NextUtf8(text, i);
+  const Utf8Char c = DecodeUtf8(text, i);
+  i += c.size;
+  // A malformed byte decodes as U+FFFD on its own; the real U+FFFD takes three bytes.
+  if (c.size == 1 && c.ch == 0xFFFD)
+    return std::nullopt;
+  return c.ch;
 }
 
 // Code page 437 of one code point: ASCII as itself, others looked up.
