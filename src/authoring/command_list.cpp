@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <optional>
 
+#include "authoring/source_writer.hpp"
 #include "core/test_format.hpp"
 
 namespace ql {
 namespace {
-
-constexpr int kBandCount = 11;
 
 // What a Z or U command line runs, in the words of a note; nothing for any other line.
 std::optional<std::string> WhatItRuns(std::string_view line) {
@@ -100,13 +99,10 @@ class Lister {
   void Bands() {
     for (std::size_t i = 0; i < image_.bandCommands.size(); ++i) {
       const std::string& line = image_.bandCommands[i];
-      std::string number = line.substr(0, std::min<std::size_t>(2, line.size()));
-      while (!number.empty() && number.back() == ' ')
-        number.pop_back();
-      if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos ||
-          std::stoi(number) >= kBandCount)
+      const std::optional<int> band = SectionNumber(line, 2);
+      if (!band || *band >= kBandCount)
         continue;
-      Line(SectionText(line), "the command of band " + std::to_string(std::stoi(number)),
+      Line(SectionText(line), "the command of band " + std::to_string(*band),
            map_.bandCommands.Line(i));
     }
   }

@@ -35,24 +35,12 @@ std::string Lines(const BlockLines& lines) {
   return out + (lines.empty() ? "]" : ",\n]");
 }
 
-// The number a section line begins with, read as the player reads it.
-std::optional<int> LeadingNumber(std::string_view line, std::size_t width) {
-  std::string_view field = line.substr(0, std::min(width, line.size()));
-  while (!field.empty() && field.back() == ' ') {
-    field.remove_suffix(1);
-  }
-  if (field.empty() || field.find_first_not_of("0123456789") != std::string_view::npos) {
-    return std::nullopt;
-  }
-  return std::stoi(std::string(field));
-}
-
 // The entries of a numbered section as the player ends up with them: the last line for a
 // number wins, lines without a number in range are dropped.
 std::map<int, std::string_view> NumberedEntries(const BlockLines& lines, int low, int high) {
   std::map<int, std::string_view> entries;
   for (const std::string& line : lines) {
-    const auto number = LeadingNumber(line, 2);
+    const auto number = SectionNumber(line, 2);
     if (number && *number >= low && *number <= high) {
       entries[*number] = SectionText(line);
     }
@@ -166,7 +154,7 @@ class SourceWriter {
     std::string list = "[";
     for (std::size_t i = 0; i < lines.size(); ++i) {
       // A line that does not parse leaves its threshold at 0, as in the player.
-      const int value = LeadingNumber(lines[i], 3).value_or(0) & 0xFF;
+      const int value = SectionNumber(lines[i], 3).value_or(0) & 0xFF;
       list += (i == 0 ? "" : ", ") + std::to_string(value);
     }
     Key("thresholds", list + "]");
@@ -220,6 +208,17 @@ class SourceWriter {
 };
 
 }  // namespace
+
+std::optional<int> SectionNumber(std::string_view line, std::size_t width) {
+  std::string_view field = line.substr(0, std::min(width, line.size()));
+  while (!field.empty() && field.back() == ' ') {
+    field.remove_suffix(1);
+  }
+  if (field.empty() || field.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  return std::stoi(std::string(field));
+}
 
 std::string WriteTestSource(const TestImage& image) {
   return SourceWriter(image).Write();

@@ -228,8 +228,12 @@ class Checker {
     Block(lines, "utilities", map_.utilitiesMenu);
     const std::size_t n = lines.size() / 2;
     OptionAndSection(TestOption::UtilitiesMenu, !lines.empty());
-    UtilitiesToList();
     if (lines.size() % 2 != 0) {
+      // A lone line makes no pair of title and command line: the button then only beeps.
+      if (lines.size() == 1 && image_.HasOption(TestOption::UtilitiesMenu))
+        findings_.Warning(map_.utilitiesMenu.Line(0),
+                          "the utilities block has 1 line, and a utility takes a title line and a "
+                          "command line: the Utilities button has nothing to list and only beeps");
       findings_.Warning(map_.utilitiesMenu.Line(lines.size() - 1),
                         "the utilities block has an odd number of lines; the last is not used");
     }
@@ -238,16 +242,6 @@ class Checker {
              map_.utilitiesMenu.Line(i));
       Command(lines[n + i], "utility " + std::to_string(i + 1) + " command",
               map_.utilitiesMenu.Line(n + i));
-    }
-  }
-
-  // The Utilities button lists a title for each title and command line pair; a lone line makes
-  // none, and the button then only beeps.
-  void UtilitiesToList() {
-    if (image_.HasOption(TestOption::UtilitiesMenu) && image_.utilitiesMenu.size() == 1) {
-      findings_.Warning(map_.utilitiesMenu.Line(0),
-                        "the utilities block has 1 line, and a utility takes a title line and a "
-                        "command line: the Utilities button has nothing to list and only beeps");
     }
   }
 

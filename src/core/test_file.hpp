@@ -32,7 +32,6 @@ struct GradeThresholds {
 };
 
 // The command line of each grade band 0 to 10; empty unless the bandCommands block names it.
-inline constexpr int kBandCount = 11;
 inline constexpr std::size_t kBandCommandLength = 60;
 using BandCommands = std::array<std::string, kBandCount>;
 

@@ -36,6 +36,8 @@ inline constexpr int kMaxLines = 25;
 inline constexpr std::size_t kMaxLineLength = 81;
 inline constexpr int kMaxQuestions = 250;
 inline constexpr int kMaxHelpTopics = 30;
+// Grade bands 0 to 10, each with a command line of its own in the bandCommands block.
+inline constexpr int kBandCount = 11;
 
 // Maximum lengths of the header's and records' string fields.
 inline constexpr std::size_t kTitleLength = 40;
