@@ -74,7 +74,7 @@ class AikenReader {
     }
     // A bank without questions would give a test the player cannot run; an empty export or
     // the wrong file is far more likely than a wish for one.
-    if (count_ == 0 && !findings_.HasErrors()) {
+    if (questions_.empty() && !findings_.HasErrors()) {
       findings_.Error({}, "the bank holds no questions (each ends in an ANSWER line)");
     }
     return ImportedSource("import-aiken", title, questions_, findings_);
@@ -118,19 +118,12 @@ class AikenReader {
                                             : "ANSWER must be one of the letters A to " + last);
       return;
     }
-    if (++count_ > kMaxImportedQuestions) {
-      if (count_ == kMaxImportedQuestions + 1) {
-        findings_.Error({q.line, 1}, "a test holds at most 250 questions; split the bank here");
-      }
-      return;
-    }
     questions_.push_back({q.line, std::move(q.text), q.choices, value[0], {}});
   }
 
   Diagnostics& findings_;
   std::optional<PendingQuestion> question_;
   std::vector<ImportedQuestion> questions_;
-  std::size_t count_ = 0;
 };
 
 }  // namespace

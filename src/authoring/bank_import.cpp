@@ -165,7 +165,12 @@ void AppendWrapped(std::vector<std::string>& out, std::string_view line, std::si
 }
 
 std::string ImportedSource(std::string_view command, std::string_view title,
-                           const std::vector<ImportedQuestion>& questions, Diagnostics& findings) {
+                           std::span<const ImportedQuestion> questions, Diagnostics& findings) {
+  if (questions.size() > static_cast<std::size_t>(kMaxQuestions)) {
+    findings.Error({questions[kMaxQuestions].line, 1},
+                   "a test holds at most 250 questions; split the bank here");
+    questions = questions.first(kMaxQuestions);
+  }
   if (LongerThan(title, kTitleLength)) {
     title = title.substr(0, ByteOffset(title, kTitleLength));
     findings.Warning({}, "the title (the bank's name) is cut to " + std::to_string(kTitleLength) +

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,9 +33,6 @@ void AppendWrapped(std::vector<std::string>& out, std::string_view line, std::si
 // How far continuation lines of a choice ("A. ...") are indented.
 inline constexpr std::size_t kChoiceIndent = 3;
 
-// A test holds at most this many questions.
-inline constexpr std::size_t kMaxImportedQuestions = 250;
-
 // One imported question: its text with the choices written in, as the screen shows it.
 struct ImportedQuestion {
   std::uint32_t line = 0;  // where it starts in the bank
@@ -50,6 +48,6 @@ struct ImportedQuestion {
 // it, and what the check finds is reported at the bank's line of the question it is about, so
 // that a bank the import takes builds.
 std::string ImportedSource(std::string_view command, std::string_view title,
-                           const std::vector<ImportedQuestion>& questions, Diagnostics& findings);
+                           std::span<const ImportedQuestion> questions, Diagnostics& findings);
 
 }  // namespace ql

@@ -199,7 +199,7 @@ class GiftReader {
 
   std::string Finish(std::string_view title) {
     Flush();
-    if (count_ == 0 && !findings_.HasErrors()) {
+    if (questions_.empty() && !findings_.HasErrors()) {
       findings_.Error({}, "the bank holds no multiple-choice questions");
     }
     return ImportedSource("import-gift", title, questions_, findings_);
@@ -351,13 +351,6 @@ class GiftReader {
          TextLines(TextLines(general).empty() ? right->feedback : general)) {
       AppendWrapped(q.explanation, line, 0);
     }
-    if (++count_ > kMaxImportedQuestions) {
-      if (count_ == kMaxImportedQuestions + 1) {
-        findings_.Error({block.starts.front().second, 1},
-                        "a test holds at most 250 questions; split the bank here");
-      }
-      return;
-    }
     questions_.push_back(std::move(q));
   }
 
@@ -418,7 +411,6 @@ class GiftReader {
   Diagnostics& findings_;
   Block block_;
   std::vector<ImportedQuestion> questions_;
-  std::size_t count_ = 0;
 };
 
 }  // namespace
