@@ -4,14 +4,13 @@
 // wake-up finds the pause's end at once, however much of it is left.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "authoring/test_writer.hpp"
 #include "platform/pty_terminal.hpp"
+#include "support/temp_directory.hpp"
 
 namespace ql {
 namespace {
@@ -19,19 +18,15 @@ namespace {
 constexpr int kStartMs = 20000;
 
 void LongPauseWithTheMouseMoving(benchmark::State& state) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("ql_pause_bench_" + std::to_string(std::random_device{}()));
-  std::filesystem::create_directories(dir);
+  // The test's directory, current while the player runs, removed on every way out.
+  const testing_support::TempDirectory dir("ql_pause_bench");
   TestImage image;
   image.title = "Pause";
   image.startCommands = {"#D2147483"};
   image.SetOption(TestOption::StartCommands, true);
-  std::ofstream(dir / "PAUSE.QLT", std::ios::binary) << WriteTestFile(image);
-  const std::filesystem::path previous = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
+  std::ofstream("PAUSE.QLT", std::ios::binary) << WriteTestFile(image);
   auto player = std::make_unique<PtyTerminal>(std::vector<std::string>{QL_QLPLAY_PATH, "PAUSE"},
                                               PtyTerminal::Options{});
-  std::filesystem::current_path(previous);
   if (!player->WaitUntil([&] { return player->AltScreen(); }, kStartMs)) {
     state.SkipWithError("the player did not start");
     return;
@@ -49,7 +44,6 @@ void LongPauseWithTheMouseMoving(benchmark::State& state) {
   }
   state.counters["cpu_ms_per_250_moves_in_5s"] = cpuMs;
   player.reset();
-  std::filesystem::remove_all(dir);
 }
 BENCHMARK(LongPauseWithTheMouseMoving)->Iterations(1)->Unit(benchmark::kSecond);
 
