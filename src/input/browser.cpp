@@ -406,17 +406,11 @@ class Browser {
   void ChangeDirectory() {
     const std::string oldDirectory = listing_.directory;
     const std::string oldPattern = listing_.pattern;
-    const std::vector<Cell> under = CopyScreen();
-    const int x = DialogX();
-    tk_.DrawPanel(x, top_, x + kDialogWidth, top_ + 2, s_.frameFg, s_.frameBg, kDoubleLine);
-    tk_.PutTextBetween(x, x + kDialogWidth + 1, top_, s_.highlightFg, s_.frameBg,
-                       "  Directory of Files  ");
-    std::string text = HostNameToCp437(oldDirectory + oldPattern);
-    const std::uint8_t key = tk_.ReadField(x + 1, top_ + 1, "", kFieldWidth, text);
-    PutScreen(under);
-    if (key == key::kEsc)
+    const std::optional<std::string> text =
+        Field("  Directory of Files  ", HostNameToCp437(oldDirectory + oldPattern));
+    if (!text)
       return;
-    NewMask(text);
+    NewMask(*text);
     if (Count() == 0) {
       tk_.SpeakerTone(800);
       tk_.PauseMs(200);

@@ -31,18 +31,13 @@ void NothingToList(Toolkit& tk) {
 // The titles framed in a window from column `windowLeft`, row 12, with the list one cell inside
 // it on every side; the window is closed again before the pick is returned.
 PickResult PickTitle(Toolkit& tk, const std::vector<std::string>& titles, int windowLeft) {
-  std::size_t longest = 0;
-  for (const std::string& title : titles)
-    longest = std::max(longest, title.size());
-  const int w0 = static_cast<int>(longest);
-  const int rows = std::min(static_cast<int>(titles.size()), kListRows);
-  tk.OpenWindow(windowLeft, kWindowTop, windowLeft + w0 + 8, rows + kWindowTop + 3, kWhite, kBlue,
-                kDoubleLine);
   PickSettings settings = PickStartUp(tk.ColourFlag());
   settings.left = windowLeft + 1;
   settings.top = kWindowTop + 1;
   settings.rows = kListRows;
   settings.frameStyle = kNoLine;
+  const PickGeometry list = PickGeometryOf(settings, titles);
+  tk.OpenWindow(list.x1 - 1, list.y1 - 1, list.x2 + 1, list.y2 + 1, kWhite, kBlue, kDoubleLine);
   const PickResult result = PickFromList(tk, settings, titles);
   tk.CloseWindow();
   return result;
