@@ -1,7 +1,6 @@
 #include "core/player_options.hpp"
 
-#include <CLI/CLI.hpp>
-#include <algorithm>
+#include <utility>
 
 namespace ql {
 
@@ -10,51 +9,89 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr std::string_view kUsage = "Usage: qlplay [--restricted] [--] [TEST]";
 
+// Laid out as GNU tools lay out --help: the descriptions in one column, no line over 79.
+constexpr std::string_view kHelpBody =
+    "Take a multiple-choice test (TEST.QLT) at the terminal.\n"
+    "\n"
+    "      --restricted  run no program the test names, and write results and grade\n"
+    "                    files only in the current directory (also\n"
+    "                    QLPLAY_RESTRICTED=1)\n"
+    "  -h, --help        display this help and exit\n"
+    "      --version     output version information and exit\n"
+    "\n"
+    "  TEST              the test: TEST.QLT in the current directory (without it,\n"
+    "                    the player asks); put -- before a name that starts with -\n"
+    "\n"
+    "Examples:\n"
+    "  qlplay MATH                  # plays MATH.QLT\n"
+    "  qlplay --restricted MATH     # a test from an unknown author\n"
+    "See qlplay(1).\n";
+
+PlayerCommandLine Answer(std::string out) {
+  PlayerCommandLine result;
+  result.out = std::move(out);
+  return result;
+}
+
+PlayerCommandLine Refuse(std::string_view complaint) {
+  PlayerCommandLine result;
+  result.err = "qlplay: " + std::string(complaint) + "\n" + std::string(kUsage) +
+               "\nRun 'qlplay --help' for more information.\n";
+  result.exitCode = kUsageError;
+  return result;
+}
+
+PlayerCommandLine Help() {
+  return Answer(std::string(kUsage) + "\n" + std::string(kHelpBody));
+}
+
+PlayerCommandLine Version() {
+  return Answer("qlplay " QL_VERSION "\n");
+}
+
 }  // namespace
 
 PlayerCommandLine ReadPlayerCommandLine(const std::vector<std::string>& arguments,
                                         const char* restrictedVariable) {
-  PlayerCommandLine result;
   PlayerOptions options;
-  std::vector<std::string> plain;
-
-  CLI::App app{"qlplay: takes a multiple-choice test (NAME.QLT) at the terminal."};
-  app.name("qlplay");
-  app.set_version_flag("--version", "qlplay " QL_VERSION);
-  app.add_flag("--restricted", options.restricted,
-               "run no program the test names, and write results and grade files only in the "
-               "current directory (also QLPLAY_RESTRICTED=1)");
-  // Words after the test name are ignored, as they always were.
-  app.add_option("TEST", plain,
-                 "the test: TEST.QLT in the current directory (without it, the player asks); "
-                 "put -- before a name that starts with -");
-  app.footer(
-      "Examples:\n"
-      "  qlplay MATH                  # plays MATH.QLT\n"
-      "  qlplay --restricted MATH     # a test from an unknown author\n"
-      "See qlplay(1).");
-
-  // CLI11 takes the arguments last first.
-  std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
-  try {
-    app.parse(reversed);
-  } catch (const CLI::CallForHelp&) {
-    result.out = app.help();
-    return result;
-  } catch (const CLI::CallForVersion&) {
-    result.out = "qlplay " QL_VERSION "\n";
-    return result;
-  } catch (const CLI::ParseError& e) {
-    result.err = "qlplay: " + std::string(e.what()) + "\n" + std::string(kUsage) +
-                 "\nRun 'qlplay --help' for more information.\n";
-    result.exitCode = kUsageError;
-    return result;
+  bool haveTestName = false;
+  bool optionsEnded = false;
+  // In order of appearance: the first help, version or refused option ends the reading, as a
+  // getopt loop that acts on each option as it comes does.
+  for (const std::string& argument : arguments) {
+    const std::string_view word = argument;
+    if (optionsEnded || word.size() < 2 || word[0] != '-') {
+      // Words after the test name are ignored, as they always were.
+      if (!haveTestName)
+        options.testName = argument;
+      haveTestName = true;
+    } else if (word == "--") {
+      optionsEnded = true;
+    } else if (word.starts_with("--")) {
+      // Whole names only: a prefix of an option is not taken for it.
+      const std::string_view name = word.substr(0, word.find('='));
+      const bool known = name == "--restricted" || name == "--help" || name == "--version";
+      if (known && name.size() != word.size())
+        return Refuse("option '" + std::string(name) + "' doesn't allow an argument");
+      if (!known)
+        return Refuse("unrecognized option '" + argument + "'");
+      if (name == "--help")
+        return Help();
+      if (name == "--version")
+        return Version();
+      options.restricted = true;
+    } else {
+      // A group of short options, as in -hx, is read letter by letter; -h, the only one, ends
+      // the reading as soon as it comes.
+      if (word[1] != 'h')
+        return Refuse("invalid option -- '" + std::string(1, word[1]) + "'");
+      return Help();
+    }
   }
-  if (!plain.empty())
-    options.testName = plain.front();
   if (restrictedVariable != nullptr && std::string_view(restrictedVariable) != "" &&
       std::string_view(restrictedVariable) != "0")
     options.restricted = true;
+  PlayerCommandLine result;
   result.options = options;
   return result;
 }

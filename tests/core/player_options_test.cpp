@@ -5,6 +5,13 @@
 namespace ql {
 namespace {
 
+std::string Trace(const std::vector<std::string>& arguments) {
+  std::string trace;
+  for (const std::string& a : arguments)
+    trace += "[" + a + "] ";
+  return trace;
+}
+
 struct OptionsCase {
   std::vector<std::string> arguments;
   const char* restrictedVariable;
@@ -24,6 +31,9 @@ TEST(PlayerCommandLine, ArgumentsToRunWith) {
       {{"--restricted"}, nullptr, "", true},
       {{"--", "-odd"}, nullptr, "-odd", false},
       {{"--restricted", "--", "--help"}, nullptr, "--help", true},
+      {{"-"}, nullptr, "-", false},
+      {{"MATH", "ignored", "--restricted"}, nullptr, "MATH", true},
+      {{"--", "MATH", "--bogus"}, nullptr, "MATH", false},
       {{"MATH"}, "1", "MATH", true},
       {{"MATH"}, "yes", "MATH", true},
       {{"MATH"}, "0", "MATH", false},
@@ -31,10 +41,7 @@ TEST(PlayerCommandLine, ArgumentsToRunWith) {
       {{"--restricted", "MATH"}, "0", "MATH", true},  // the option wins over the variable
   };
   for (const OptionsCase& c : cases) {
-    std::string trace;
-    for (const std::string& a : c.arguments)
-      trace += "[" + a + "] ";
-    SCOPED_TRACE(trace + (c.restrictedVariable ? c.restrictedVariable : "(unset)"));
+    SCOPED_TRACE(Trace(c.arguments) + (c.restrictedVariable ? c.restrictedVariable : "(unset)"));
     const PlayerCommandLine line = ReadPlayerCommandLine(c.arguments, c.restrictedVariable);
     ASSERT_TRUE(line.options.has_value()) << line.err;
     EXPECT_EQ(line.options->testName, c.testName);
@@ -62,15 +69,82 @@ TEST(PlayerCommandLine, HelpAndVersionAreAnsweredWithoutARun) {
 }
 
 TEST(PlayerCommandLine, UnknownOptionsAreRefusedWithTheUsage) {
-  for (const std::vector<std::string>& arguments :
-       std::vector<std::vector<std::string>>{{"--bogus"}, {"-x", "MATH"}, {"MATH", "--restrict"}}) {
-    SCOPED_TRACE(arguments.front());
-    const PlayerCommandLine line = ReadPlayerCommandLine(arguments, nullptr);
+  struct RefusedCase {
+    std::vector<std::string> arguments;
+    std::string complaint;
+  };
+  const std::vector<RefusedCase> cases = {
+      {{"--bogus"}, "unrecognized option '--bogus'"},
+      {{"-x", "MATH"}, "invalid option -- 'x'"},
+      {{"-xh"}, "invalid option -- 'x'"},
+      {{"MATH", "--restrict"}, "unrecognized option '--restrict'"},
+      {{"--bogus=1"}, "unrecognized option '--bogus=1'"},
+      {{"--restricted=1"}, "option '--restricted' doesn't allow an argument"},
+      {{"--help="}, "option '--help' doesn't allow an argument"},
+      {{"---restricted"}, "unrecognized option '---restricted'"},
+  };
+  for (const RefusedCase& c : cases) {
+    SCOPED_TRACE(c.arguments.front());
+    const PlayerCommandLine line = ReadPlayerCommandLine(c.arguments, nullptr);
     EXPECT_FALSE(line.options.has_value());
     EXPECT_EQ(line.exitCode, 2);
     EXPECT_EQ(line.out, "");
-    EXPECT_EQ(line.err.rfind("qlplay: ", 0), 0u) << line.err;
-    EXPECT_NE(line.err.find("Usage: qlplay [--restricted] [--] [TEST]"), std::string::npos);
+    EXPECT_EQ(line.err, "qlplay: " + c.complaint +
+                            "\nUsage: qlplay [--restricted] [--] [TEST]\n"
+                            "Run 'qlplay --help' for more information.\n");
+  }
+}
+
+// The first of help, version and a refused option decides, in the order they were given.
+TEST(PlayerCommandLine, TheFirstAnsweringOptionDecides) {
+  const std::string help = ReadPlayerCommandLine({"--help"}, nullptr).out;
+  const std::string version = ReadPlayerCommandLine({"--version"}, nullptr).out;
+  struct OrderCase {
+    std::vector<std::string> arguments;
+    int exitCode;
+    const std::string& out;
+  };
+  const std::string none;
+  const std::vector<OrderCase> cases = {
+      {{"--help", "--bogus"}, 0, help},
+      {{"--bogus", "--help"}, 2, none},
+      {{"--version", "--help"}, 0, version},
+      {{"-h", "--version"}, 0, help},
+      {{"-hx"}, 0, help},
+      {{"-x", "--version"}, 2, none},
+      {{"--", "--bogus", "--help"}, 0, none},
+  };
+  for (const OrderCase& c : cases) {
+    SCOPED_TRACE(Trace(c.arguments));
+    const PlayerCommandLine line = ReadPlayerCommandLine(c.arguments, nullptr);
+    EXPECT_EQ(line.exitCode, c.exitCode);
+    EXPECT_EQ(line.out, c.out);
+    EXPECT_EQ(line.err.empty(), c.exitCode == 0) << line.err;
+  }
+}
+
+TEST(PlayerCommandLine, HelpIsLaidOutInColumns) {
+  const std::string help = ReadPlayerCommandLine({"--help"}, nullptr).out;
+  EXPECT_EQ(help.rfind("Usage: qlplay [--restricted] [--] [TEST]\n", 0), 0u) << help;
+  EXPECT_EQ(help.substr(help.size() - 15), "See qlplay(1).\n");
+  // Each option and the argument start a line, and their descriptions share one column.
+  std::size_t column = 0;
+  for (const std::string_view item :
+       {"      --restricted  ", "  -h, --help  ", "      --version  ", "  TEST  "}) {
+    const std::size_t at = help.find(std::string("\n") + std::string(item));
+    ASSERT_NE(at, std::string::npos) << item;
+    const std::size_t text = help.find_first_not_of(' ', at + item.size());
+    const std::size_t lineStart = at + 1;
+    if (column == 0)
+      column = text - lineStart;
+    EXPECT_EQ(text - lineStart, column) << item;
+  }
+  std::size_t start = 0;
+  while (start < help.size()) {
+    const std::size_t end = help.find('\n', start);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+    start = end + 1;
   }
 }
 
