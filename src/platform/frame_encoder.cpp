@@ -1,5 +1,6 @@
 #include "platform/frame_encoder.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <string_view>
 
@@ -25,8 +26,59 @@ int AnsiFromDos(int colour) {
 }
 
 void AppendNumber(int n, std::string& out) {
-  out += std::to_string(n);
+  char digits[12];
+  char* end = digits + sizeof digits;
+  char* p = end;
+  const bool negative = n < 0;
+  unsigned value = negative ? 0u - static_cast<unsigned>(n) : static_cast<unsigned>(n);
+  do {
+    *--p = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  if (negative)
+    *--p = '-';
+  out.append(p, end);
 }
+
+constexpr std::uint32_t kVga[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+constexpr int NearestIndex(std::uint32_t rgb) {
+  const int r = static_cast<int>(rgb >> 16), g = static_cast<int>((rgb >> 8) & 0xFF),
+            b = static_cast<int>(rgb & 0xFF);
+  auto distance = [&](int r2, int g2, int b2) {
+    return (r - r2) * (r - r2) + (g - g2) * (g - g2) + (b - b2) * (b - b2);
+  };
+  constexpr int kLevels[6] = {0, 95, 135, 175, 215, 255};
+  int best = 16, bestDistance = 1 << 30;
+  for (int i = 0; i < 216; ++i) {
+    const int d = distance(kLevels[i / 36], kLevels[(i / 6) % 6], kLevels[i % 6]);
+    if (d < bestDistance)
+      best = 16 + i, bestDistance = d;
+  }
+  for (int i = 0; i < 24; ++i) {
+    const int level = 8 + 10 * i;
+    const int d = distance(level, level, level);
+    if (d < bestDistance)
+      best = 232 + i, bestDistance = d;
+  }
+  return best;
+}
+
+// The palette index of each text-mode colour, found once by the compiler rather than by a
+// search at every change of colour.
+constexpr std::array<std::uint8_t, 16> kPaletteOfVga = [] {
+  std::array<std::uint8_t, 16> table{};
+  for (int colour = 0; colour < 16; ++colour)
+    table[static_cast<std::size_t>(colour)] = static_cast<std::uint8_t>(NearestIndex(kVga[colour]));
+  return table;
+}();
+
+// Room for a whole frame at its dearest usual cost (a colour change and a three-byte character
+// in many cells), so the first frame is not built by repeated regrowth.
+constexpr std::size_t kWholeFrameBytes = 8 * 1024;
 
 }  // namespace
 
@@ -55,33 +107,24 @@ bool LocaleIsUtf8(const char* lcAll, const char* lcCtype, const char* lang) {
 }
 
 std::uint32_t FrameEncoder::VgaRgb(int colour) {
-  static constexpr std::uint32_t kVga[16] = {
-      0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-      0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-  };
   return kVga[colour & 0x0F];
 }
 
+FrameEncoder::FrameEncoder(TerminalFeatures features) : features_(std::move(features)) {
+  if (!features_.utf8)
+    return;
+  std::string bytes;
+  for (std::size_t ch = 0; ch < utf8Glyphs_.size(); ++ch) {
+    bytes.clear();
+    AppendUtf8(bytes, Cp437ToUnicode()[ch]);
+    Utf8Glyph& glyph = utf8Glyphs_[ch];
+    glyph.size = static_cast<std::uint8_t>(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), glyph.bytes.begin());
+  }
+}
+
 int FrameEncoder::NearestPaletteIndex(std::uint32_t rgb) {
-  const int r = static_cast<int>(rgb >> 16), g = static_cast<int>((rgb >> 8) & 0xFF),
-            b = static_cast<int>(rgb & 0xFF);
-  auto distance = [&](int r2, int g2, int b2) {
-    return (r - r2) * (r - r2) + (g - g2) * (g - g2) + (b - b2) * (b - b2);
-  };
-  static constexpr int kLevels[6] = {0, 95, 135, 175, 215, 255};
-  int best = 16, bestDistance = 1 << 30;
-  for (int i = 0; i < 216; ++i) {
-    const int d = distance(kLevels[i / 36], kLevels[(i / 6) % 6], kLevels[i % 6]);
-    if (d < bestDistance)
-      best = 16 + i, bestDistance = d;
-  }
-  for (int i = 0; i < 24; ++i) {
-    const int level = 8 + 10 * i;
-    const int d = distance(level, level, level);
-    if (d < bestDistance)
-      best = 232 + i, bestDistance = d;
-  }
-  return best;
+  return NearestIndex(rgb);
 }
 
 void FrameEncoder::Invalidate() {
@@ -131,7 +174,7 @@ void FrameEncoder::AppendColour(int colour, bool back, std::string& out) const {
     }
     case ColourMode::Palette256:
       out += back ? "48;5;" : "38;5;";
-      AppendNumber(NearestPaletteIndex(VgaRgb(colour)), out);
+      AppendNumber(kPaletteOfVga[static_cast<std::size_t>(colour & 0x0F)], out);
       return;
     case ColourMode::TrueColour: {
       const std::uint32_t rgb = VgaRgb(colour);
@@ -149,11 +192,14 @@ void FrameEncoder::AppendColour(int colour, bool back, std::string& out) const {
 void FrameEncoder::SetPen(const Pen& pen, std::string& out) {
   if (pen_ && *pen_ == pen)
     return;
-  std::string params;
-  auto add = [&params](std::string_view p) {
-    if (!params.empty())
-      params += ';';
-    params += p;
+  // Written straight into the output: a pen that differs always has at least one parameter.
+  out += "\x1b[";
+  bool first = true;
+  auto add = [&](std::string_view p) {
+    if (!first)
+      out += ';';
+    first = false;
+    out += p;
   };
   Pen from;
   if (!pen_) {
@@ -172,14 +218,13 @@ void FrameEncoder::SetPen(const Pen& pen, std::string& out) {
   auto colour = [&](int was, int now, bool back) {
     if (now < 0 || (pen_ && was == now))
       return;
-    if (!params.empty())
-      params += ';';
-    AppendColour(now, back, params);
+    if (!first)
+      out += ';';
+    first = false;
+    AppendColour(now, back, out);
   };
   colour(from.fore, pen.fore, false);
   colour(from.back, pen.back, true);
-  out += "\x1b[";
-  out += params;
   out += 'm';
   pen_ = pen;
 }
@@ -216,7 +261,8 @@ void FrameEncoder::MoveTo(int col, int row, std::string& out) {
 
 void FrameEncoder::PutGlyph(std::uint8_t ch, std::string& out) {
   if (features_.utf8) {
-    AppendUtf8(out, Cp437ToUnicode()[ch]);
+    const Utf8Glyph& glyph = utf8Glyphs_[ch];
+    out.append(glyph.bytes.data(), glyph.size);
     return;
   }
   const Cp437Fallback fallback = Cp437FallbackFor(ch);
@@ -260,22 +306,30 @@ void FrameEncoder::PlaceCursor(const Cursor& cursor, std::string& out) {
 void FrameEncoder::Encode(const ScreenBuffer& screen, const Cursor& cursor, std::string& out) {
   if (!shown_) {
     // The whole terminal, beyond the 80 x 25 cells too, in the terminal's own colours.
+    out.reserve(out.size() + kWholeFrameBytes);
     out += "\x1b[0m";
     out += features_.clearScreen;
     pen_ = Pen{};
     col_ = row_ = 1;
   }
-  for (int row = 1; row <= kRows; ++row) {
-    for (int col = 1; col <= kColumns; ++col) {
-      const Cell cell = screen.At(col, row);
-      if (shown_ && shown_->At(col, row) == cell)
-        continue;
+  const auto& cells = screen.Cells();
+  const Cell* shown = shown_ ? shown_->Cells().data() : nullptr;
+  int penAttr = -1;  // the attribute whose pen this frame last set
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    const Cell cell = cells[i];
+    if (shown != nullptr && shown[i] == cell)
+      continue;
+    const int row = static_cast<int>(i / kColumns) + 1;
+    const int col = static_cast<int>(i % kColumns) + 1;
+    if (col != col_ || row != row_)
       MoveTo(col, row, out);
+    if (cell.attr != penAttr) {
       SetPen(PenFor(cell.attr), out);
-      PutGlyph(cell.ch, out);
-      // After the last column the terminal may wait to wrap: its position is unknown.
-      col_ = col < kColumns ? col + 1 : 0;
+      penAttr = cell.attr;
     }
+    PutGlyph(cell.ch, out);
+    // After the last column the terminal may wait to wrap: its position is unknown.
+    col_ = col < kColumns ? col + 1 : 0;
   }
   if (inAcs_)
     out += features_.leaveAcs;

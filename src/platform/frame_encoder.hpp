@@ -46,7 +46,7 @@ struct TerminalFeatures {
 // bytes into a string and touches no terminal.
 class FrameEncoder {
  public:
-  explicit FrameEncoder(TerminalFeatures features) : features_(std::move(features)) {}
+  explicit FrameEncoder(TerminalFeatures features);
 
   // The terminal's screen is unknown (start, resume, resize): the next frame is sent whole.
   void Invalidate();
@@ -77,6 +77,12 @@ class FrameEncoder {
   void PlaceCursor(const Cursor& cursor, std::string& out);
 
   TerminalFeatures features_;
+  // The UTF-8 bytes of each code-page-437 character, encoded once.
+  struct Utf8Glyph {
+    std::array<char, 4> bytes;
+    std::uint8_t size;
+  };
+  std::array<Utf8Glyph, 256> utf8Glyphs_{};
   std::optional<ScreenBuffer> shown_;
   std::optional<Pen> pen_;  // empty: unknown
   int col_ = 0, row_ = 0;   // where the terminal's cursor is; 0: unknown

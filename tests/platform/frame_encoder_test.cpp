@@ -106,6 +106,69 @@ TEST(FrameEncoder, ColourModesMapTheDosPalette) {
   }
 }
 
+// Each text-mode colour on a 256-colour terminal is the fixed palette's nearest entry, as
+// fore- and background.
+TEST(FrameEncoder, The256ColourPaletteEntryOfEachTextModeColour) {
+  const int expected[16] = {16,  19, 34, 37, 124, 127, 130, 248,
+                            240, 63, 83, 87, 203, 207, 227, 231};
+  for (int colour = 0; colour < 16; ++colour) {
+    EXPECT_EQ(FrameEncoder::NearestPaletteIndex(FrameEncoder::VgaRgb(colour)), expected[colour]);
+    FrameEncoder encoder(Features(ColourMode::Palette256));
+    ScreenBuffer screen;
+    screen.Set(1, 1, Cell{'a', MakeAttr(colour, colour & 7)});
+    std::string out;
+    encoder.Encode(screen, Cursor{.hidden = true}, out);
+    const std::string sgr = "\x1b[0m\x1b[H\x1b[2J\x1b[38;5;" + std::to_string(expected[colour]) +
+                            ";48;5;" + std::to_string(expected[colour & 7]) + "ma";
+    EXPECT_EQ(out.substr(0, sgr.size()), sgr) << colour;
+  }
+}
+
+// The first frame is the whole screen: every cell's character in UTF-8, or in the terminal's
+// line-drawing set with ASCII for what it lacks, the colours changed only where they change.
+TEST(FrameEncoder, TheWholeFirstFrameByteForByte) {
+  ScreenBuffer screen;
+  for (int col = 1; col <= kColumns; ++col)
+    for (int row = 1; row <= kRows; ++row)
+      screen.Set(col, row, Cell{' ', MakeAttr(7, 1)});
+  screen.Set(1, 1, Cell{0xC9, MakeAttr(15, 1)});
+  screen.Set(2, 1, Cell{0xCD, MakeAttr(15, 1)});
+  screen.Set(3, 1, Cell{0x82, MakeAttr(14, 4)});
+  screen.Set(80, 1, Cell{'x', MakeAttr(14, 4)});
+  screen.Set(1, 2, Cell{'y', MakeAttr(14, 4)});
+  screen.Set(80, 25, Cell{0xB0, MakeAttr(7, 1) | 0x80});
+  // The rows after the second: each begins with a move (the terminal may be waiting to wrap)
+  // and is blanks in the colours already set.
+  std::string rows;
+  for (int row = 3; row <= kRows; ++row)
+    rows += "\x1b[" + std::to_string(row) + "H" + std::string(row < kRows ? 80 : 79, ' ');
+  const std::string middle = std::string(76, ' ') + "\x1b[93;41mx\x1b[2Hy\x1b[37;44m" +
+                             std::string(79, ' ') + rows + "\x1b[5m";
+  struct Case {
+    bool utf8;
+    std::string expected;
+  };
+  for (const Case& c : {
+           Case{true,
+                "\x1b[0m\x1b[H\x1b[2J\x1b[97;44m\xe2\x95\x94\xe2\x95\x90\x1b[93;41m\xc3\xa9"
+                "\x1b[37;44m" +
+                    middle + "\xe2\x96\x91\x1b[?25l"},
+           Case{false, "\x1b[0m\x1b[H\x1b[2J\x1b[97;44m\x1b(0lq\x1b[93;41m\x1b(Be\x1b[37;44m" +
+                           middle + "#\x1b[?25l"},
+       }) {
+    TerminalFeatures features = Features(ColourMode::Ansi16);
+    features.utf8 = c.utf8;
+    features.enterAcs = "\x1b(0";
+    features.leaveAcs = "\x1b(B";
+    features.acsMap['l'] = 'l';
+    features.acsMap['q'] = 'q';
+    FrameEncoder encoder(features);
+    std::string out;
+    encoder.Encode(screen, Cursor{.hidden = true}, out);
+    EXPECT_EQ(out, c.expected) << c.utf8;
+  }
+}
+
 TEST(FrameEncoder, CursorShapesAndVisibility) {
   TerminalFeatures features = Features(ColourMode::Ansi16);
   features.cursorShape = true;
