@@ -44,13 +44,14 @@ struct GuardState {
   int stderrBuffer = -1;
   int stderrSaved = -1;
   bool installed = false;
-  // The crash handlers run on a stack of their own, so that a stack overflow still gives the
-  // terminal back.
-  alignas(16) char signalStack[64 * 1024] = {};
   stack_t previousStack{};
 };
 
 GuardState guard;
+// The crash handlers run on a stack of their own, so that a stack overflow still gives the
+// terminal back. Apart from the state above, which starts with non-zero fields: it would make
+// 64 KiB of the program's file that every start loads and hashes.
+alignas(16) char signalStack[64 * 1024];
 CleanupSlot cleanups[kMaxCleanups];
 
 constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
@@ -248,8 +249,8 @@ TerminalGuard::TerminalGuard(int fd, int outFd) {
   for (std::size_t i = 0; i < std::size(kHandled); ++i)
     sigaction(kHandled[i], nullptr, &previous[i]);
   stack_t stack{};
-  stack.ss_sp = guard.signalStack;
-  stack.ss_size = sizeof guard.signalStack;
+  stack.ss_sp = signalStack;
+  stack.ss_size = sizeof signalStack;
   sigaltstack(&stack, &guard.previousStack);
   for (int sig : kFatalSignals)
     Install(sig, OnFatal, true);
