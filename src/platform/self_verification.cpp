@@ -1,13 +1,21 @@
 #include "platform/self_verification.hpp"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
+#include <limits>
+#include <numeric>
 #include <optional>
 #include <span>
 #include <vector>
 
+#include "platform/descriptor.hpp"
 #include "platform/sha256.hpp"
 
 namespace ql {
@@ -15,8 +23,6 @@ namespace {
 
 constexpr const char* kOwnExecutable = "/proc/self/exe";
 
-// Pieces small enough to stay in the cache: the file is hashed as it is read, never held.
-constexpr std::size_t kPieceSize = 64 * 1024;
 // Tables larger than these are no executable of ours: refused rather than read.
 constexpr std::uint64_t kMaxTableBytes = 1 << 20;
 
@@ -79,34 +85,105 @@ struct ElfImage {
   }
 };
 
-bool ReadAt(std::istream& in, std::uint64_t offset, std::span<std::uint8_t> out) {
-  in.clear();
-  if (!in.seekg(static_cast<std::streamoff>(offset)))
-    return false;
-  return static_cast<bool>(
-      in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size())));
-}
+// A file read and written at offsets, so that several threads can read it at once.
+class File {
+ public:
+  File(const std::string& path, bool writable)
+      : fd_(::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC)) {
+    struct stat status {};
+    if (fd_.get() >= 0 && ::fstat(fd_.get(), &status) == 0 && S_ISREG(status.st_mode))
+      size_ = static_cast<std::uint64_t>(status.st_size);
+  }
+  bool IsOpen() const { return fd_.get() >= 0; }
+  int Descriptor() const { return fd_.get(); }
+  std::uint64_t Size() const { return size_; }
 
-std::optional<std::vector<std::uint8_t>> TableAt(std::istream& in, const ElfImage& elf,
-                                                 std::uint64_t offset, std::uint64_t size) {
-  if (size > kMaxTableBytes || offset > elf.fileSize || size > elf.fileSize - offset)
+  // The whole span from offset, or false.
+  bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const {
+    if (offset > size_ || out.size() > size_ - offset)
+      return false;
+    for (std::size_t done = 0; done < out.size();) {
+      const ssize_t n = ::pread(fd_.get(), out.data() + done, out.size() - done,
+                                static_cast<off_t>(offset + done));
+      if (n < 0 && errno == EINTR)
+        continue;
+      if (n <= 0)
+        return false;
+      done += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+
+  bool WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) const {
+    for (std::size_t done = 0; done < bytes.size();) {
+      const ssize_t n = ::pwrite(fd_.get(), bytes.data() + done, bytes.size() - done,
+                                 static_cast<off_t>(offset + done));
+      if (n < 0 && errno == EINTR)
+        continue;
+      if (n <= 0)
+        return false;
+      done += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+
+  bool Close() { return fd_.Close(); }
+
+ private:
+  ql::Descriptor fd_;
+  std::uint64_t size_ = 0;
+};
+
+// The whole file in memory, for hashing: mapped where the file system allows it (the bytes
+// come straight from the page cache, with no copy), else read.
+class FileBytes {
+ public:
+  explicit FileBytes(const File& file) {
+    if (file.Size() == 0 || file.Size() > std::numeric_limits<std::size_t>::max())
+      return;
+    const auto size = static_cast<std::size_t>(file.Size());
+    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.Descriptor(), 0);
+    if (map != MAP_FAILED) {
+      map_ = map;
+      bytes_ = {static_cast<const std::uint8_t*>(map), size};
+    } else {
+      copy_.resize(size);
+      if (file.ReadAt(0, copy_))
+        bytes_ = copy_;
+    }
+  }
+  ~FileBytes() {
+    if (map_ != nullptr)
+      ::munmap(map_, bytes_.size());
+  }
+  FileBytes(const FileBytes&) = delete;
+  FileBytes& operator=(const FileBytes&) = delete;
+
+  // Empty when the file could be neither mapped nor read.
+  std::span<const std::uint8_t> Bytes() const { return bytes_; }
+
+ private:
+  void* map_ = nullptr;
+  std::vector<std::uint8_t> copy_;
+  std::span<const std::uint8_t> bytes_;
+};
+
+std::optional<std::vector<std::uint8_t>> TableAt(const File& file, std::uint64_t offset,
+                                                 std::uint64_t size) {
+  if (size > kMaxTableBytes)
     return std::nullopt;
   std::vector<std::uint8_t> table(size);
-  if (!ReadAt(in, offset, table))
+  if (!file.ReadAt(offset, table))
     return std::nullopt;
   return table;
 }
 
-std::optional<ElfImage> ReadElf(std::istream& in) {
+std::optional<ElfImage> ReadElf(const File& file) {
   ElfImage elf;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0)
-    return std::nullopt;
-  elf.fileSize = static_cast<std::uint64_t>(size);
+  elf.fileSize = file.Size();
 
   std::array<std::uint8_t, 16> ident{};
-  if (!ReadAt(in, 0, ident) || ident[0] != 0x7F || ident[1] != 'E' || ident[2] != 'L' ||
+  if (!file.ReadAt(0, ident) || ident[0] != 0x7F || ident[1] != 'E' || ident[2] != 'L' ||
       ident[3] != 'F' || ident[5] != kLittleEndian)
     return std::nullopt;
   if (ident[4] == kClass64)
@@ -116,7 +193,7 @@ std::optional<ElfImage> ReadElf(std::istream& in) {
   else
     return std::nullopt;
   const ElfFields& f = *elf.fields;
-  auto header = TableAt(in, elf, 0, f.headerSize);
+  auto header = TableAt(file, 0, f.headerSize);
   if (!header)
     return std::nullopt;
   elf.header = std::move(*header);
@@ -125,7 +202,7 @@ std::optional<ElfImage> ReadElf(std::istream& in) {
   const std::uint64_t phnum = Get(elf.header, f.phnum, 2);
   if (phentsize < f.phFilesz + f.addressWidth)
     return std::nullopt;
-  auto programs = TableAt(in, elf, Get(elf.header, f.phoff, f.addressWidth), phentsize * phnum);
+  auto programs = TableAt(file, Get(elf.header, f.phoff, f.addressWidth), phentsize * phnum);
   if (!programs)
     return std::nullopt;
   elf.programHeaders = std::move(*programs);
@@ -150,7 +227,7 @@ std::optional<ElfImage> ReadElf(std::istream& in) {
   if (shentsize != f.sectionHeaderSize || elf.namesIndex >= elf.sectionCount)
     return std::nullopt;
   auto sections =
-      TableAt(in, elf, Get(elf.header, f.shoff, f.addressWidth), shentsize * elf.sectionCount);
+      TableAt(file, Get(elf.header, f.shoff, f.addressWidth), shentsize * elf.sectionCount);
   if (!sections)
     return std::nullopt;
   elf.sectionHeaders = std::move(*sections);
@@ -158,7 +235,7 @@ std::optional<ElfImage> ReadElf(std::istream& in) {
     return std::span<const std::uint8_t>(elf.sectionHeaders).subspan(i * shentsize, shentsize);
   };
   const auto namesHeader = section(elf.namesIndex);
-  auto names = TableAt(in, elf, Get(namesHeader, f.shOffset, f.addressWidth),
+  auto names = TableAt(file, Get(namesHeader, f.shOffset, f.addressWidth),
                        Get(namesHeader, f.shSize, f.addressWidth));
   if (!names)
     return std::nullopt;
@@ -188,28 +265,56 @@ void MaskSectionFields(const ElfImage& elf, std::uint64_t offset, std::span<std:
   }
 }
 
-// The digest of what the program loads: its headers, then each loadable segment's bytes in
-// the order of the program headers.
-std::optional<Sha256::Digest> LoadedDigest(std::istream& in, const ElfImage& elf) {
-  Sha256 hash;
+// The root of the digest tree of the file's loaded bytes; nullopt when the file cannot be read
+// whole.
+std::optional<Sha256::Digest> LoadedDigest(const File& file, const ElfImage& elf) {
+  const FileBytes bytes(file);
+  if (bytes.Bytes().size() != elf.fileSize)
+    return std::nullopt;
+  std::vector<Range> pieces;
+  for (const Range& range : elf.loaded) {
+    for (std::uint64_t done = 0; done < range.size; done += kSealPieceSize)
+      pieces.push_back(
+          {range.offset + done, std::min<std::uint64_t>(range.size - done, kSealPieceSize)});
+  }
+  // A piece that holds the ELF header's section fields is hashed from a masked copy, one for
+  // each of the two pieces hashed together. ReadElf has kept every loaded range inside the file.
+  std::vector<std::uint8_t> masked[2];
+  const auto bytesOf = [&](const Range& piece, std::vector<std::uint8_t>& copy) {
+    const std::span<const std::uint8_t> part = bytes.Bytes().subspan(piece.offset, piece.size);
+    if (piece.offset >= elf.header.size())
+      return part;
+    copy.assign(part.begin(), part.end());
+    MaskSectionFields(elf, piece.offset, copy);
+    return std::span<const std::uint8_t>(copy);
+  };
+
+  // Pieces of a size are hashed two by two, so that the interleaved rounds cover nearly all
+  // bytes; the digests keep the pieces' order.
+  std::vector<std::size_t> order(pieces.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return pieces[a].size > pieces[b].size; });
+  std::vector<Sha256::Digest> digests(pieces.size());
+  for (std::size_t i = 0; i + 1 < order.size(); i += 2) {
+    const auto both = Sha256::OfPair(bytesOf(pieces[order[i]], masked[0]),
+                                     bytesOf(pieces[order[i + 1]], masked[1]));
+    digests[order[i]] = both[0];
+    digests[order[i + 1]] = both[1];
+  }
+  if (order.size() % 2 == 1)
+    digests[order.back()] = Sha256::Of(bytesOf(pieces[order.back()], masked[0]));
+
+  Sha256 root;
   std::vector<std::uint8_t> header = elf.header;
   MaskSectionFields(elf, 0, header);
-  hash.Update(header);
-  hash.Update(elf.programHeaders);
-  std::vector<std::uint8_t> piece(kPieceSize);
-  for (const Range& range : elf.loaded) {
-    for (std::uint64_t done = 0; done < range.size;) {
-      const std::size_t wanted =
-          static_cast<std::size_t>(std::min<std::uint64_t>(range.size - done, kPieceSize));
-      const std::span<std::uint8_t> part = std::span(piece).first(wanted);
-      if (!ReadAt(in, range.offset + done, part))
-        return std::nullopt;
-      MaskSectionFields(elf, range.offset + done, part);
-      hash.Update(part);
-      done += wanted;
-    }
-  }
-  return hash.Finish();
+  Sha256 headers;
+  headers.Update(header);
+  headers.Update(elf.programHeaders);
+  root.Update(headers.Finish());
+  for (const Sha256::Digest& digest : digests)
+    root.Update(digest);
+  return root.Finish();
 }
 
 std::array<std::uint8_t, kSealSize> SealFor(const Sha256::Digest& digest) {
@@ -219,18 +324,10 @@ std::array<std::uint8_t, kSealSize> SealFor(const Sha256::Digest& digest) {
   return seal;
 }
 
-bool Write(std::ostream& out, std::uint64_t offset, std::span<const std::uint8_t> bytes) {
-  out.seekp(static_cast<std::streamoff>(offset));
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
-}
-
 // Adds the seal section at the end of the file: its contents, a copy of the section-name table
 // with its name added, and the section headers with the new one, which the ELF header then
 // points to. Nothing that is loaded moves.
-bool AppendSealSection(std::fstream& file, const ElfImage& elf,
-                       std::span<const std::uint8_t> seal) {
+bool AppendSealSection(const File& file, const ElfImage& elf, std::span<const std::uint8_t> seal) {
   const ElfFields& f = *elf.fields;
   const std::uint64_t sealAt = elf.fileSize;
   std::vector<std::uint8_t> names = elf.names;
@@ -257,24 +354,21 @@ bool AppendSealSection(std::fstream& file, const ElfImage& elf,
   Put(header, f.shoff, f.addressWidth, headersAt);
   Put(header, f.shnum, 2, elf.sectionCount + 1);
   const std::vector<std::uint8_t> padding(headersAt - namesAt - names.size());
-  return Write(file, sealAt, seal) && Write(file, namesAt, names) &&
-         Write(file, namesAt + names.size(), padding) && Write(file, headersAt, headers) &&
-         Write(file, 0, header);
+  return file.WriteAt(sealAt, seal) && file.WriteAt(namesAt, names) &&
+         file.WriteAt(namesAt + names.size(), padding) && file.WriteAt(headersAt, headers) &&
+         file.WriteAt(0, header);
 }
 
 }  // namespace
 
 bool FileIsIntact(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::optional<ElfImage> elf = in ? ReadElf(in) : std::nullopt;
-  if (!elf || !elf->seal || elf->seal->size != kSealSize)
-    return false;
+  const File file(path, false);
+  const std::optional<ElfImage> elf = file.IsOpen() ? ReadElf(file) : std::nullopt;
   std::array<std::uint8_t, kSealSize> seal{};
-  const std::optional<Sha256::Digest> digest = LoadedDigest(in, *elf);
-  if (!digest || elf->seal->offset > elf->fileSize - kSealSize ||
-      !ReadAt(in, elf->seal->offset, seal))
+  if (!elf || !elf->seal || elf->seal->size != kSealSize || !file.ReadAt(elf->seal->offset, seal))
     return false;
-  return seal == SealFor(*digest);
+  const std::optional<Sha256::Digest> digest = LoadedDigest(file, *elf);
+  return digest && seal == SealFor(*digest);
 }
 
 std::string OwnExecutablePath() {
@@ -290,19 +384,18 @@ bool OwnExecutableIsIntact() {
 bool SealFile(const std::string& path) {
   if (FileIsIntact(path))
     return true;
-  std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
-  const std::optional<ElfImage> elf = file ? ReadElf(file) : std::nullopt;
+  File file(path, true);
+  const std::optional<ElfImage> elf = file.IsOpen() ? ReadElf(file) : std::nullopt;
   if (!elf || elf->sectionCount == 0)
     return false;
   const std::optional<Sha256::Digest> digest = LoadedDigest(file, *elf);
   if (!digest)
     return false;
   const std::array<std::uint8_t, kSealSize> seal = SealFor(*digest);
-  file.clear();
   const bool written = elf->seal && elf->seal->size == kSealSize
-                           ? Write(file, elf->seal->offset, seal)
+                           ? file.WriteAt(elf->seal->offset, seal)
                            : AppendSealSection(file, *elf, seal);
-  return written && static_cast<bool>(file.flush());
+  return file.Close() && written;
 }
 
 }  // namespace ql

@@ -113,6 +113,22 @@ Sha256::Digest Sha256::Of(std::span<const std::uint8_t> bytes) {
   return hash.Finish();
 }
 
+std::array<Sha256::Digest, 2> Sha256::OfPair(std::span<const std::uint8_t> first,
+                                             std::span<const std::uint8_t> second, Engine engine) {
+  Sha256 a(engine), b(engine);
+  if (a.UsesHardware()) {
+    const std::size_t together = std::min(first.size(), second.size()) / a.block_.size();
+    sha256::CompressHardwarePair(a.state_, first.data(), b.state_, second.data(), together);
+    const std::size_t done = together * a.block_.size();
+    a.totalBytes_ = b.totalBytes_ = done;
+    first = first.subspan(done);
+    second = second.subspan(done);
+  }
+  a.Update(first);
+  b.Update(second);
+  return {a.Finish(), b.Finish()};
+}
+
 std::string Sha256::Hex(const Digest& digest) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string text;

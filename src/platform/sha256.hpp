@@ -25,6 +25,11 @@ class Sha256 {
   bool UsesHardware() const { return compress_ != &CompressPortable; }
 
   static Digest Of(std::span<const std::uint8_t> bytes);
+  // The digests of two messages. With the processor's instructions their common length is
+  // compressed in one interleaved stream, about twice as fast as one after the other.
+  static std::array<Digest, 2> OfPair(std::span<const std::uint8_t> first,
+                                      std::span<const std::uint8_t> second,
+                                      Engine engine = Engine::kBest);
   static std::string Hex(const Digest& digest);
   static bool HardwareAvailable();
 

@@ -28,5 +28,9 @@ bool HardwareAvailable();
 // when HardwareAvailable().
 void CompressHardware(std::array<std::uint32_t, 8>& state, const std::uint8_t* blocks,
                       std::size_t count);
+// Compresses count blocks of each of two messages at once, interleaving their rounds.
+void CompressHardwarePair(std::array<std::uint32_t, 8>& first, const std::uint8_t* firstBlocks,
+                          std::array<std::uint32_t, 8>& second, const std::uint8_t* secondBlocks,
+                          std::size_t count);
 
 }  // namespace ql::sha256

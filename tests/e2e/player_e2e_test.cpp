@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/pty_terminal.hpp"
+#include "platform/self_verification.hpp"
 #include "support/headless_rig.hpp"
 
 namespace ql {
@@ -181,7 +182,7 @@ TEST(PlayerE2E, ACopyWithOneByteOfItsSealChangedShowsTheWarning) {
   TempDirectory dir;
   // A byte of the seal's digest: the program itself still runs as built.
   ExpectTheWarning(CopyOfThePlayer("", [](std::string& bytes) {
-    const std::size_t seal = bytes.rfind("QLSEAL02");
+    const std::size_t seal = bytes.rfind(kSealMarker);
     ASSERT_NE(seal, std::string::npos);
     bytes[seal + 20] ^= 0x01;
   }));

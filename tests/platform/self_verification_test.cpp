@@ -55,6 +55,24 @@ TEST_P(Sha256Engines, PiecesGiveTheSameDigestAsTheWhole) {
   }
 }
 
+TEST_P(Sha256Engines, APairHasTheDigestsOfEachAlone) {
+  std::vector<std::uint8_t> bytes(3 * 64 * 1024 + 77);
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<std::uint8_t>(i * 131 + i / 251);
+  const std::span<const std::uint8_t> all(bytes);
+  const std::pair<std::size_t, std::size_t> lengths[] = {
+      {0, 0},    {0, 64},    {1, 1},         {55, 56},      {63, 64},   {64, 64},
+      {65, 200}, {640, 128}, {65536, 65536}, {65536, 1000}, {5, 65536}, {131072, 65536 + 77}};
+  for (const auto& [first, second] : lengths) {
+    // Different bytes in each lane, so that a mixed-up lane shows.
+    const auto a = all.subspan(0, first);
+    const auto b = all.subspan(bytes.size() - second);
+    const auto pair = Sha256::OfPair(a, b, GetParam());
+    EXPECT_EQ(pair[0], Sha256::Of(a)) << first << " " << second;
+    EXPECT_EQ(pair[1], Sha256::Of(b)) << first << " " << second;
+  }
+}
+
 TEST_P(Sha256Engines, UsesTheProcessorOnlyWhereItCan) {
   const Sha256 hash(GetParam());
   EXPECT_EQ(hash.UsesHardware(),
@@ -190,6 +208,41 @@ TEST(SealFile, TheBuiltPlayerIsSealedAndAChangeToWhatItLoadsIsCaught) {
   WriteFile("qlplay",
             std::vector(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(seal)));
   EXPECT_FALSE(FileIsIntact("qlplay"));
+}
+
+// The seal's digest worked out here from the file's bytes: the headers (with the ELF header's
+// section fields zeroed) as one leaf, each loadable segment in pieces of kSealPieceSize, and
+// the root over the leaves' digests.
+Sha256::Digest TreeDigest(std::vector<std::uint8_t> bytes) {
+  for (std::size_t at :
+       {0x28, 0x29, 0x2A, 0x2B, 0x2C, 0x2D, 0x2E, 0x2F, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F})
+    bytes[at] = 0;
+  const std::size_t headers = testing::Little(bytes, 0x20, 8);
+  const std::size_t headersSize = testing::Little(bytes, 0x36, 2) * testing::Little(bytes, 0x38, 2);
+  std::vector<std::uint8_t> leaves(bytes.begin(), bytes.begin() + 64);
+  leaves.insert(leaves.end(), bytes.begin() + static_cast<std::ptrdiff_t>(headers),
+                bytes.begin() + static_cast<std::ptrdiff_t>(headers + headersSize));
+  std::vector<std::uint8_t> root;
+  const auto addLeaf = [&root](std::span<const std::uint8_t> leaf) {
+    const Sha256::Digest digest = Sha256::Of(leaf);
+    root.insert(root.end(), digest.begin(), digest.end());
+  };
+  addLeaf(leaves);
+  for (const auto& [offset, size] : testing::LoadedRanges(bytes)) {
+    for (std::size_t done = 0; done < size; done += kSealPieceSize)
+      addLeaf(std::span(bytes).subspan(offset + done, std::min(kSealPieceSize, size - done)));
+  }
+  return Sha256::Of(root);
+}
+
+TEST(SealFile, TheSealIsTheDigestTreeOfWhatIsLoaded) {
+  const auto bytes = ReadFile(QL_QLPLAY_PATH);
+  const std::string text(bytes.begin(), bytes.end());
+  const std::size_t seal = text.rfind(kSealMarker);
+  ASSERT_NE(seal, std::string::npos);
+  const Sha256::Digest digest = TreeDigest(bytes);
+  EXPECT_TRUE(std::equal(digest.begin(), digest.end(),
+                         bytes.begin() + static_cast<std::ptrdiff_t>(seal + 8)));
 }
 
 TEST(SealFile, AStrippedPlayerIsIntactAndOneWithAChangedByteOfCodeIsNot) {
