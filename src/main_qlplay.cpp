@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,7 +47,9 @@ int Play(const ql::PlayerOptions& options) {
     ql::RunDriver(ctx, options.testName, ql::OwnExecutableIsIntact);
   } catch (...) {
     // Every way out of the run: its message, the terminal given back, exit code 1.
-    exitCode = ql::ExitForException(toolkit, std::current_exception(), std::cerr);
+    std::string err;
+    exitCode = ql::ExitForException(toolkit, std::current_exception(), err);
+    std::fputs(err.c_str(), stderr);
   }
   platform->display->Restore();
   // The taker saw only the test's words for a printer that was not ready; why it was not is

@@ -89,7 +89,7 @@ std::string AbnormalExitMessage(int code) {
   return message;
 }
 
-int ErrorExit(Toolkit& toolkit, int code, std::ostream& err) {
+int ErrorExit(Toolkit& toolkit, int code, std::string& err) {
   const std::string message = AbnormalExitMessage(code);
   try {
     ShowMessage(toolkit, message);
@@ -97,11 +97,12 @@ int ErrorExit(Toolkit& toolkit, int code, std::ostream& err) {
     // A break while the box waits dismisses it like any key; the screen is restored anyway.
   }
   toolkit.RestoreVideo();
-  err << message << '\n' << std::flush;
+  err += message;
+  err += '\n';
   return 1;
 }
 
-int ExitForException(Toolkit& toolkit, std::exception_ptr error, std::ostream& err) {
+int ExitForException(Toolkit& toolkit, std::exception_ptr error, std::string& err) {
   try {
     std::rethrow_exception(error);
   } catch (const ProgramEnd& end) {
@@ -113,13 +114,13 @@ int ExitForException(Toolkit& toolkit, std::exception_ptr error, std::ostream& e
   } catch (const std::logic_error& failure) {
     // An index, a length or an argument out of range: damaged input that got past the checks.
     ErrorExit(toolkit, kRangeCheckError, err);
-    err << "qlplay: " << failure.what() << '\n' << std::flush;
+    err += std::string("qlplay: ") + failure.what() + '\n';
   } catch (const std::exception& failure) {
     ErrorExit(toolkit, kUnhandledError, err);
-    err << "qlplay: " << failure.what() << '\n' << std::flush;
+    err += std::string("qlplay: ") + failure.what() + '\n';
   } catch (...) {
     ErrorExit(toolkit, kUnhandledError, err);
-    err << "qlplay: an unknown failure\n" << std::flush;
+    err += "qlplay: an unknown failure\n";
   }
   return 1;
 }

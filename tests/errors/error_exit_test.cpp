@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <new>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -108,11 +107,11 @@ TEST(AbnormalExitMessage, OnlyCode207IsCut) {
 TEST(ErrorExit, MessageBoxThenRestoreThenStderr) {
   HeadlessRig rig;
   rig.display.Key('x');
-  std::ostringstream err;
+  std::string err;
   EXPECT_EQ(ErrorExit(rig.tk, 2, err), 1);
   // The box was up while it waited (the frame before the restore).
   EXPECT_TRUE(rig.display.restored());
-  EXPECT_EQ(err.str(), "Abnormal exit: - Error: 2 - File not found\n");
+  EXPECT_EQ(err, "Abnormal exit: - Error: 2 - File not found\n");
   EXPECT_TRUE(rig.display.ScriptEmpty());
   // The restored screen is blank in the start-up colours.
   EXPECT_EQ(rig.display.LastFrame(), ScreenBuffer{});
@@ -120,7 +119,7 @@ TEST(ErrorExit, MessageBoxThenRestoreThenStderr) {
 
 TEST(ErrorExit, TheBoxShowsTheMessage) {
   HeadlessRig rig;
-  std::ostringstream err;
+  std::string err;
   // Nothing to answer the box with: the last frame is the box.
   EXPECT_THROW(ErrorExit(rig.tk, 255, err), ScriptExhausted);
   const std::string message = "Abnormal exit: - BREAK Key pressed.";
@@ -132,10 +131,10 @@ TEST(ErrorExit, TheBoxShowsTheMessage) {
 TEST(ErrorExit, BreakWhileTheBoxWaitsStillRestores) {
   HeadlessRig rig;
   rig.display.Break();
-  std::ostringstream err;
+  std::string err;
   EXPECT_EQ(ErrorExit(rig.tk, 5, err), 1);
   EXPECT_TRUE(rig.display.restored());
-  EXPECT_EQ(err.str(), "Abnormal exit: - Error: 5 - Access denied\n");
+  EXPECT_EQ(err, "Abnormal exit: - Error: 5 - Access denied\n");
 }
 
 // Whatever ends the run early ends readably, with the terminal given back and exit code 1,
@@ -172,9 +171,9 @@ TEST(ExitForException, EveryWayOutHasItsMessageAndCode) {
     SCOPED_TRACE(c.name);
     HeadlessRig rig;
     rig.display.Key('x');  // closes the box
-    std::ostringstream err;
+    std::string err;
     EXPECT_EQ(ExitForException(rig.tk, c.error, err), c.exitCode);
-    EXPECT_EQ(err.str(), c.err);
+    EXPECT_EQ(err, c.err);
     EXPECT_EQ(rig.display.restored(), c.exitCode != 0);
   }
 }
