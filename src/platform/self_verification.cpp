@@ -85,7 +85,22 @@ struct ElfImage {
   }
 };
 
-// A file read and written at offsets, so that several threads can read it at once.
+// Calls transfer (a pread or pwrite of what is left after done bytes) until size bytes have
+// moved, going on after interruptions and short transfers; false when the file ends or fails.
+template <typename Transfer>
+bool TransferWhole(std::size_t size, Transfer transfer) {
+  for (std::size_t done = 0; done < size;) {
+    const ssize_t n = transfer(done);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// A file read and written at offsets.
 class File {
  public:
   File(const std::string& path, bool writable)
@@ -102,29 +117,17 @@ class File {
   bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const {
     if (offset > size_ || out.size() > size_ - offset)
       return false;
-    for (std::size_t done = 0; done < out.size();) {
-      const ssize_t n = ::pread(fd_.get(), out.data() + done, out.size() - done,
-                                static_cast<off_t>(offset + done));
-      if (n < 0 && errno == EINTR)
-        continue;
-      if (n <= 0)
-        return false;
-      done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return TransferWhole(out.size(), [&](std::size_t done) {
+      return ::pread(fd_.get(), out.data() + done, out.size() - done,
+                     static_cast<off_t>(offset + done));
+    });
   }
 
   bool WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) const {
-    for (std::size_t done = 0; done < bytes.size();) {
-      const ssize_t n = ::pwrite(fd_.get(), bytes.data() + done, bytes.size() - done,
-                                 static_cast<off_t>(offset + done));
-      if (n < 0 && errno == EINTR)
-        continue;
-      if (n <= 0)
-        return false;
-      done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return TransferWhole(bytes.size(), [&](std::size_t done) {
+      return ::pwrite(fd_.get(), bytes.data() + done, bytes.size() - done,
+                      static_cast<off_t>(offset + done));
+    });
   }
 
   bool Close() { return fd_.Close(); }
