@@ -227,7 +227,7 @@ bool SlotInRange(int slot) {
 
 void Toolkit::StoreScreenSlot(int slot) {
   if (SlotInRange(slot))
-    slots_[slot - 1] = Slot{screen_, cursor_};
+    slots_[slot - 1] = std::make_unique<Slot>(Slot{screen_, cursor_});
 }
 
 void Toolkit::RecallScreenSlot(int slot) {
@@ -243,7 +243,7 @@ void Toolkit::DropScreenSlot(int slot) {
 }
 
 bool Toolkit::SlotHeld(int slot) const {
-  return SlotInRange(slot) && slots_[slot - 1].has_value();
+  return SlotInRange(slot) && slots_[slot - 1] != nullptr;
 }
 
 std::vector<Cell> Toolkit::CopyCellsFromScreen(int x1, int y1, int x2, int y2) const {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -205,7 +206,9 @@ class Toolkit {
   std::uint8_t textAttr_ = 0x07;
   std::vector<SavedWindow> windows_;
   int refusedWindows_ = 0;
-  std::array<std::optional<Slot>, kSlots> slots_{};
+  // Held on the heap when stored: twelve screens in place would be 48 KB of the toolkit to clear
+  // (and fault in) at every start.
+  std::array<std::unique_ptr<Slot>, kSlots> slots_;
   Cursor startCursor_;
   int thresholdAcross_ = 1;
   int thresholdDown_ = 1;
