@@ -1,15 +1,16 @@
 #include "commands/command_line.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "commands/launcher.hpp"
 #include "commands/music.hpp"
 #include "core/run_context.hpp"
 #include "input/prompts.hpp"
+#include "platform/strings.hpp"
 
 namespace ql {
 
@@ -40,15 +41,10 @@ std::int32_t PauseMilliseconds(std::string_view operand) {
   operand.remove_prefix(start);
   if (operand.front() == '+')
     operand.remove_prefix(1);
-  if (operand.empty() || (operand.front() != '-' && operand.front() != '.' &&
-                          (operand.front() < '0' || operand.front() > '9')))
-    return 0;  // from_chars would take "inf" and "nan"
-  double seconds = 0;
-  const auto [end, error] =
-      std::from_chars(operand.data(), operand.data() + operand.size(), seconds);
-  if (error != std::errc() || end != operand.data() + operand.size())
+  const std::optional<double> seconds = ParseDecimal(operand);
+  if (!seconds)
     return 0;
-  const double ms = std::trunc(seconds * 1000);
+  const double ms = std::trunc(*seconds * 1000);
   if (ms >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
     return std::numeric_limits<std::int32_t>::max();
   if (ms <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))

@@ -134,7 +134,9 @@ class Player {
     const double rest = (1 - fraction_) * (d / fraction_);
     const double hz =
         base_[static_cast<std::size_t>(octave_)] * ratio_[static_cast<std::size_t>(index)];
-    tk_.SpeakerTone(static_cast<int>(std::lround(hz)));
+    // Half up, as lround for a positive frequency, without the maths library, which this one
+    // call would load at every start.
+    tk_.SpeakerTone(static_cast<int>(hz + 0.5));
     Wait(d);
     tk_.SpeakerOff();
     Wait(rest);

@@ -1,5 +1,10 @@
 #include "platform/strings.hpp"
 
+#include <locale.h>
+#include <stdlib.h>
+
+#include <cerrno>
+#include <cmath>
 #include <limits>
 
 namespace ql {
@@ -91,6 +96,56 @@ std::optional<long long> ParseInteger(std::string_view text) {
       return std::nullopt;
     value = -value;
   }
+  return value;
+}
+
+namespace {
+
+// True when text is wholly a decimal number of the form ParseDecimal takes.
+bool IsDecimal(std::string_view text) {
+  std::size_t i = 0;
+  const auto digits = [&] {
+    const std::size_t from = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+      ++i;
+    return i - from;
+  };
+  if (i < text.size() && text[i] == '-')
+    ++i;
+  std::size_t mantissa = digits();
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0)
+    return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+      ++i;
+    if (digits() == 0)
+      return false;
+  }
+  return i == text.size();
+}
+
+}  // namespace
+
+std::optional<double> ParseDecimal(std::string_view text) {
+  if (!IsDecimal(text))
+    return std::nullopt;
+  // The C library's conversion, in a C locale of its own: the decimal point is "." whatever
+  // locale the process has. (The C++ one would bring the maths library into every start.)
+  const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  if (c == static_cast<locale_t>(0))
+    return std::nullopt;
+  const std::string terminated(text);
+  errno = 0;
+  const double value = strtod_l(terminated.c_str(), nullptr, c);
+  const bool outOfRange = errno == ERANGE && (value == 0 || std::isinf(value));
+  freelocale(c);
+  if (outOfRange)
+    return std::nullopt;
   return value;
 }
 

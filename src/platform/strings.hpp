@@ -35,6 +35,12 @@ std::string IntToText(long long value);
 // Decimal text: leading blanks, an optional sign, then only digits. Nothing else, an empty
 // text or a value beyond long long gives no value.
 std::optional<long long> ParseInteger(std::string_view text);
+// A decimal number read in the C locale whatever the user's, correctly rounded: an optional
+// "-", digits with an optional point and fraction (at least one digit), an optional exponent
+// ("e" or "E", an optional sign, digits); nothing else, the whole text. No value for anything
+// else (blanks, "+", "inf", "nan", hexadecimal) nor for a value beyond a double's range
+// (infinite, or zero from digits that were not).
+std::optional<double> ParseDecimal(std::string_view text);
 
 // A path split the DOS way, "\" and "/" both separators: the directory keeps the drive and
 // its trailing separator, the extension its dot. Joined again they give the path.

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace ql {
@@ -63,6 +68,95 @@ TEST(Strings, NumberConversions) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(ParseInteger(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(Strings, ParseDecimalTakesOnlyAWholeDecimalNumber) {
+  struct Case {
+    const char* text;
+    std::optional<double> value;
+  };
+  const std::vector<Case> cases = {
+      {"3", 3},
+      {"2.5", 2.5},
+      {".5", 0.5},
+      {"5.", 5},
+      {"-0.25", -0.25},
+      {"1e1", 10},
+      {"1E-1", 0.1},
+      {"00.1e+3", 100},
+      {"1e308", 1e308},
+      {"4.9e-324", 4.9e-324},
+      {"", std::nullopt},
+      {".", std::nullopt},
+      {"-", std::nullopt},
+      {"+1", std::nullopt},
+      {" 1", std::nullopt},
+      {"1 ", std::nullopt},
+      {"1e", std::nullopt},
+      {"1e+", std::nullopt},
+      {"1.2.3", std::nullopt},
+      {"1,5", std::nullopt},
+      {"0x10", std::nullopt},
+      {"inf", std::nullopt},
+      {"-nan", std::nullopt},
+      {"1e400", std::nullopt},
+      {"-1e400", std::nullopt},
+      {"1e-400", std::nullopt},
+      {"2e-324", std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ParseDecimal(c.text), c.value) << '"' << c.text << '"';
+}
+
+// The C++ library's reading of a decimal number (as the C locale writes it) is the reference:
+// the same value for every text of a few characters from the alphabet of numbers and their
+// neighbours, and for long ones that round, except that ParseDecimal refuses the infinities
+// and NaNs that it also takes.
+TEST(Strings, ParseDecimalReadsAsFromCharsDoes) {
+  std::vector<std::string> texts = {
+      "0.1000000000000000055511151231257827",
+      "2.2250738585072011e-308",
+      "179769313486231580793728971405303415079934132710037826936173778980444968292764750946649"
+      "017977587207096330286416692887910946555547851940402630657488671505820681908902000708383"
+      "676273854845817711531764475730270069855571366959622842914819860834936475292719074168444"
+      "365510704342711559699508093042880177904174497791.9999999999999999999999999999999999999",
+      "9007199254740993",
+      "4.35",
+      "0.0015",
+      "1e-320",
+      "123456789012345678901234567890e-20"};
+  const std::string alphabet = "0159.-+eE xin";
+  for (std::size_t length = 1; length <= 4; ++length) {
+    std::vector<std::size_t> at(length, 0);
+    for (;;) {
+      std::string text;
+      for (const std::size_t i : at)
+        text += alphabet[i];
+      texts.push_back(text);
+      std::size_t i = 0;
+      while (i < length && ++at[i] == alphabet.size())
+        at[i++] = 0;
+      if (i == length)
+        break;
+    }
+  }
+  // A locale with a decimal comma, where the host has one, changes nothing.
+  const char* const old = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string saved = old != nullptr ? old : "C";
+  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+  for (const std::string& text : texts) {
+    double expected = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), expected);
+    const bool whole = error == std::errc() && end == text.data() + text.size();
+    const std::optional<double> value = ParseDecimal(text);
+    if (!whole || std::isinf(expected) || std::isnan(expected)) {
+      EXPECT_FALSE(value.has_value()) << '"' << text << '"';
+    } else {
+      ASSERT_TRUE(value.has_value()) << '"' << text << '"';
+      EXPECT_EQ(std::memcmp(&*value, &expected, sizeof expected), 0) << '"' << text << '"';
+    }
+  }
+  std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 TEST(Strings, PathSplitAcceptsBothSeparatorsAndADrive) {
