@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -148,7 +149,9 @@ void OnNotice(int sig) {
   errno = saved;
 }
 
-void Install(int sig, void (*handler)(int), bool onSignalStack = false);
+// Sets the guard's handler; old, when given, receives what it replaces.
+void Install(int sig, void (*handler)(int), bool onSignalStack = false,
+             struct sigaction* old = nullptr);
 
 void OnStop(int) {
   const int saved = errno;
@@ -165,7 +168,7 @@ void OnStop(int) {
   errno = saved;
 }
 
-void Install(int sig, void (*handler)(int), bool onSignalStack) {
+void Install(int sig, void (*handler)(int), bool onSignalStack, struct sigaction* old) {
   struct sigaction action {};
   action.sa_handler = handler;
   // No handler of the guard runs inside another: a SIGHUP during SIGTERM's handler would send
@@ -174,7 +177,12 @@ void Install(int sig, void (*handler)(int), bool onSignalStack) {
   for (int other : kHandled)
     sigaddset(&action.sa_mask, other);
   action.sa_flags = SA_RESTART | (onSignalStack ? SA_ONSTACK : 0);
-  sigaction(sig, &action, nullptr);
+  sigaction(sig, &action, old);
+}
+
+// Where the disposition a signal had before the guard is kept.
+struct sigaction* Previous(int sig) {
+  return &previous[std::find(std::begin(kHandled), std::end(kHandled), sig) - std::begin(kHandled)];
 }
 
 void CopySequence(std::string_view text, char* buffer, std::size_t& length) {
@@ -225,12 +233,8 @@ TerminalGuard::TerminalGuard(int fd, int outFd) {
   if (tcgetattr(fd, &guard.saved) != 0)
     throw std::runtime_error("not a terminal");
   int fds[2];
-  if (pipe(fds) != 0)
+  if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0)
     throw std::runtime_error("no pipe for signals");
-  for (int f : fds) {
-    fcntl(f, F_SETFL, fcntl(f, F_GETFL) | O_NONBLOCK);
-    fcntl(f, F_SETFD, FD_CLOEXEC);
-  }
   guard.fd = fd;
   guard.outFd = outFd;
   guard.stderrBuffer = memfd_create("qlplay-stderr", MFD_CLOEXEC);
@@ -246,19 +250,22 @@ TerminalGuard::TerminalGuard(int fd, int outFd) {
   guard.raw.c_cflag |= CS8;
   guard.raw.c_cc[VMIN] = 1;
   guard.raw.c_cc[VTIME] = 0;
-  for (std::size_t i = 0; i < std::size(kHandled); ++i)
-    sigaction(kHandled[i], nullptr, &previous[i]);
   stack_t stack{};
   stack.ss_sp = signalStack;
   stack.ss_size = sizeof signalStack;
   sigaltstack(&stack, &guard.previousStack);
+  // Each signal's earlier disposition is kept by the call that replaces it.
   for (int sig : kFatalSignals)
-    Install(sig, OnFatal, true);
+    Install(sig, OnFatal, true, Previous(sig));
   for (int sig : kNoticeSignals)
-    Install(sig, OnNotice);
-  Install(SIGTSTP, OnStop);
-  for (int sig : kIgnoredSignals)
-    signal(sig, SIG_IGN);
+    Install(sig, OnNotice, false, Previous(sig));
+  Install(SIGTSTP, OnStop, false, Previous(SIGTSTP));
+  for (int sig : kIgnoredSignals) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(sig, &ignore, Previous(sig));
+  }
   guard.installed = true;
 }
 
