@@ -1,5 +1,6 @@
-// The decompressor on any block and any nibble table (the first 15 bytes), held byte for byte
-// to the plain code-by-code decoder of the format: the whole line buffer and the line count.
+// The decompressor on any block and any nibble table (the first 15 bytes), both ways (vector
+// steps and portable), held byte for byte to the plain code-by-code decoder of the format: the
+// whole line buffer and the line count.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -18,10 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ql::TextLinesBuffer expected{};
   std::uint16_t expectedCount = 0;
   ql::testing_support::ReferenceDecompress(expected, expectedCount, block, table);
-  ql::TextLinesBuffer actual{};
-  std::uint16_t actualCount = 0xFFFF;
-  ql::Decompress(actual, actualCount, block, table);
-  if (actualCount != expectedCount || actual != expected)
-    std::abort();
+  for (const auto path : {ql::DecodePath::Vector, ql::DecodePath::Portable}) {
+    ql::TextLinesBuffer actual{};
+    std::uint16_t actualCount = 0xFFFF;
+    ql::DecompressWith(actual, actualCount, block, table, path);
+    if (actualCount != expectedCount || actual != expected)
+      std::abort();
+  }
   return 0;
 }

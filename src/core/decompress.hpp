@@ -20,13 +20,20 @@ inline constexpr std::size_t kLineSlotSize = 82;
 inline constexpr std::size_t kTextLinesSize = 2075;
 using TextLinesBuffer = std::array<std::uint8_t, kTextLinesSize>;
 
-// Decodes a compressed block into lines (which the caller has zero-filled) in one pass and
-// without allocation. Codes are taken high nibble first; code 15 escapes the next two codes
-// as one literal byte; 0xEA ends a line. Only complete lines are stored, each cut to its
-// first 81 characters. A block that ends more than 25 lines keeps the first 25 (lineCount
-// stays 25). Never fails.
+// Decodes a compressed block into lines (which the caller has zero-filled) without
+// allocation. Codes are taken high nibble first; code 15 escapes the next two codes as one
+// literal byte; 0xEA ends a line. Only complete lines are stored, each cut to its first 81
+// characters. A block that ends more than 25 lines keeps the first 25 (lineCount stays 25).
+// Never fails. Uses the processor's vector instructions where it has them.
 void Decompress(TextLinesBuffer& lines, std::uint16_t& lineCount,
                 std::span<const std::uint8_t> data, const NibbleTable& table);
+
+// The same decoding by a chosen way, so that each can be held to the format: Vector (what
+// Decompress uses) takes 16 bytes a step with SSSE3 where the processor has it, and is
+// Portable elsewhere.
+enum class DecodePath { Portable, Vector };
+void DecompressWith(TextLinesBuffer& lines, std::uint16_t& lineCount,
+                    std::span<const std::uint8_t> data, const NibbleTable& table, DecodePath path);
 
 // Line k (1-based) of the buffer; empty for k outside 1 to 25.
 std::string_view TextLine(const TextLinesBuffer& lines, int k);

@@ -123,34 +123,80 @@ TEST(Decompress, AFullBufferOfLongLinesStaysInsideTheBuffer) {
     EXPECT_EQ(d.buffer[i], 0) << i;
 }
 
+// Both ways of decoding, held to the plain code-by-code decoder byte for byte: the whole buffer
+// and the count.
+class DecodePaths : public ::testing::TestWithParam<DecodePath> {
+ protected:
+  void ExpectAsReference(const std::vector<std::uint8_t>& data, const NibbleTable& table,
+                         int round) {
+    TextLinesBuffer expected{};
+    std::uint16_t expectedCount = 0;
+    testing_support::ReferenceDecompress(expected, expectedCount, data, table);
+    TextLinesBuffer actual{};
+    std::uint16_t actualCount = 0xFFFF;
+    DecompressWith(actual, actualCount, data, table, GetParam());
+    ASSERT_EQ(actualCount, expectedCount) << round;
+    ASSERT_EQ(actual, expected) << round;
+  }
+};
+
 // Random blocks, with the line end at every place in the table or only escaped, long lines,
-// more than 25 lines and escapes across bytes: the whole buffer and the count, byte for byte.
-TEST(Decompress, EveryBlockMatchesTheReferenceDecoderByteForByte) {
+// more than 25 lines, escapes across bytes, and sizes on both sides of the 16-byte steps and
+// the 1024-byte chunks that the decoder works in.
+TEST_P(DecodePaths, EveryBlockMatchesTheReferenceDecoderByteForByte) {
   std::mt19937 random(12345);
-  for (int round = 0; round < 2000; ++round) {
+  for (int round = 0; round < 3000; ++round) {
     NibbleTable table{};
     for (auto& entry : table)
       entry = static_cast<std::uint8_t>('a' + random() % 26);
     const std::size_t breakAt = round % 17;  // 15 and 16: no code for the line end
     if (breakAt < table.size())
       table[breakAt] = kLineBreak;
-    std::vector<std::uint8_t> data(random() % 1200);
+    const std::size_t size = round % 4 == 3 ? random() % 3000 : random() % 70;
+    std::vector<std::uint8_t> data(size);
     for (auto& byte : data) {
       byte = static_cast<std::uint8_t>(random());
       // Mostly ordinary codes, as in real text, so lines grow long.
       if (round % 2 == 0 && (byte >> 4) == 15)
         byte = static_cast<std::uint8_t>(byte & 0x7F);
     }
-    TextLinesBuffer expected{};
-    std::uint16_t expectedCount = 0;
-    testing_support::ReferenceDecompress(expected, expectedCount, data, table);
-    TextLinesBuffer actual{};
-    std::uint16_t actualCount = 0xFFFF;
-    Decompress(actual, actualCount, data, table);
-    ASSERT_EQ(actualCount, expectedCount) << round;
-    ASSERT_EQ(actual, expected) << round;
+    ExpectAsReference(data, table, round);
   }
 }
+
+// Escapes at every nibble around the edges of a step and of a chunk: a literal that the step
+// before finishes, one cut off by the end of the data, one that is the last byte.
+TEST_P(DecodePaths, EscapesAtTheEdgesOfStepsAndChunks) {
+  const NibbleTable table = TestTable();
+  int round = 0;
+  for (const std::size_t size : {15, 16, 17, 18, 32, 33, 34, 1024, 1025, 1026, 1041, 2049}) {
+    for (std::size_t at = 0; at < 2 * size; ++at) {
+      const bool nearEdge = at % 32 < 4 || at % 32 > 27 || at + 6 > 2 * size;
+      if (!nearEdge)
+        continue;
+      // Lines of 40 "B"s, then one escape (or two in a row) at nibble `at`.
+      std::vector<std::uint8_t> codes;
+      while (codes.size() < 2 * size) {
+        const auto line = LineOf(40);
+        codes.insert(codes.end(), line.begin(), line.end());
+      }
+      codes.resize(2 * size);
+      codes[at] = 15;
+      if (round % 3 == 1 && at + 3 < codes.size())
+        codes[at + 3] = 15;
+      if (round % 3 == 2 && at + 1 < codes.size())
+        codes[at + 1] = 15;
+      ExpectAsReference(Pack(codes), table, round++);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Decompress, DecodePaths,
+                         ::testing::Values(DecodePath::Portable, DecodePath::Vector),
+                         [](const auto& info) {
+                           return std::string(info.param == DecodePath::Portable ? "Portable"
+                                                                                 : "Vector");
+                         });
 
 TEST(Decompress, TextLineOutsideTheSlotsIsEmpty) {
   const Decoded d = Decode({0x01});
