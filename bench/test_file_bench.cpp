@@ -56,7 +56,9 @@ ql::TestImage LargestTest() {
   return image;
 }
 
-void BM_Decompress5000ByteBlock(benchmark::State& state) {
+// The largest block both ways: the vector steps that Decompress takes where the processor has
+// them, and the portable decoder that other machines get.
+void BM_Decompress5000ByteBlock(benchmark::State& state, ql::DecodePath path) {
   const ql::TestImage image = LargestTest();
   const ql::NibbleTable table = ql::ChooseNibbleTable(image);
   std::string packed;
@@ -68,14 +70,15 @@ void BM_Decompress5000ByteBlock(benchmark::State& state) {
   std::uint16_t count = 0;
   for (auto _ : state) {
     lines.fill(0);
-    ql::Decompress(lines, count, data, table);
+    ql::DecompressWith(lines, count, data, table, path);
     benchmark::DoNotOptimize(lines.data());
     benchmark::DoNotOptimize(count);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(data.size()));
 }
-BENCHMARK(BM_Decompress5000ByteBlock);
+BENCHMARK_CAPTURE(BM_Decompress5000ByteBlock, vector, ql::DecodePath::Vector);
+BENCHMARK_CAPTURE(BM_Decompress5000ByteBlock, portable, ql::DecodePath::Portable);
 
 // The test file written once into a scratch directory, which is the current directory while
 // the benchmark runs.
