@@ -6,6 +6,7 @@
 #include "platform/colours.hpp"
 #include "platform/key_codes.hpp"
 #include "platform/strings.hpp"
+#include "presentation/step_keys.hpp"
 
 namespace ql {
 namespace {
@@ -41,6 +42,7 @@ class PickList {
  private:
   std::string_view Item(int i) const { return ItemText(items_[static_cast<std::size_t>(i - 1)]); }
   bool Shown(int i) const { return i >= top_ && i <= LastShown(); }
+  // Never past the last item: top_ never passes LastTop().
   int LastShown() const { return top_ + g_.rows - 1; }
   int RowOf(int i) const { return g_.y1 + 1 + (i - top_); }
   int LastTop() const { return count_ - g_.rows + 1; }
@@ -104,7 +106,7 @@ void PickList::DrawScrollMarks() {
 }
 
 void PickList::Redraw() {
-  for (int i = top_; i <= std::min(LastShown(), count_); ++i)
+  for (int i = top_; i <= LastShown(); ++i)
     DrawNormal(i);
   DrawHighlighted(current_);
   DrawScrollMarks();
@@ -120,14 +122,7 @@ void PickList::Step(std::uint8_t key, int step) {
   DrawNormal(current_);
   // Only the arrow keys come round from one end to the other, and only when all items show.
   const bool wraps = !g_.scrolling && (key == key::kDown || key == key::kUp);
-  if (step > 0 && current_ < count_)
-    ++current_;
-  else if (step > 0 && wraps)
-    current_ = 1;
-  else if (step < 0 && current_ > 1)
-    --current_;
-  else if (step < 0 && wraps)
-    current_ = count_;
+  current_ = wraps ? WrapStep(current_, step, count_) : std::clamp(current_ + step, 1, count_);
   if (current_ > LastShown()) {
     ++top_;
     Redraw();
@@ -194,7 +189,7 @@ int PickList::ItemUnderPointer() const {
   if (!cell || cell->first <= g_.x1 || cell->first >= g_.x2)
     return 0;
   const int i = top_ + (cell->second - (g_.y1 + 1));
-  return cell->second > g_.y1 && cell->second < g_.y2 && Shown(i) && i <= count_ ? i : 0;
+  return cell->second > g_.y1 && cell->second < g_.y2 && Shown(i) ? i : 0;
 }
 
 PickResult PickList::Run() {
