@@ -1,7 +1,5 @@
 #include "presentation/help_and_utilities.hpp"
 
-#include <algorithm>
-
 #include "commands/command_line.hpp"
 #include "core/run_context.hpp"
 #include "core/test_file.hpp"
@@ -17,6 +15,7 @@ constexpr int kWindowTop = 12;
 constexpr int kHelpWindowLeft = 2;
 constexpr int kUtilitiesWindowLeft = 29;
 
+// A utility title as the list holds it.
 std::string ListTitle(std::string_view text) {
   return std::string(text.substr(0, kListTitleLength));
 }
@@ -48,7 +47,7 @@ PickResult PickTitle(Toolkit& tk, const std::vector<std::string>& titles, int wi
 std::vector<std::string> HelpTopicTitles(const LoadedTest& test) {
   std::vector<std::string> titles;
   for (int k = 1; k <= test.HelpTopicCount; ++k)
-    titles.push_back(ListTitle(test.HelpTopic(k).title));
+    titles.push_back(test.HelpTopic(k).title);
   return titles;
 }
 

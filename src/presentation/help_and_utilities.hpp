@@ -4,17 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "core/test_format.hpp"
+
 namespace ql {
 
 struct RunContext;
 struct LoadedTest;
 
-// A help topic title or utility title holds up to 40 characters in the lists; the lists show
-// at most five rows and scroll beyond.
-inline constexpr int kListTitleLength = 40;
+// A utility title is cut to what a help topic title holds, so both lists are as wide; the
+// lists show at most five rows and scroll beyond.
+inline constexpr std::size_t kListTitleLength = kTopicTitleLength;
 inline constexpr int kListRows = 5;
 
-// The titles the Help list offers: the test's help topics, each cut to what the list holds.
+// The titles the Help list offers: the test's help topics as their records hold them.
 std::vector<std::string> HelpTopicTitles(const LoadedTest& test);
 
 // The Utilities list of the lines of the utilities block: the first half are the titles (cut
