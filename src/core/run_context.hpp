@@ -8,7 +8,6 @@
 #include "core/order.hpp"
 #include "core/test_file.hpp"
 #include "input/browser_settings.hpp"
-#include "platform/strings.hpp"
 #include "platform/toolkit.hpp"
 
 namespace ql {
@@ -68,16 +67,5 @@ struct RunContext {
   // Seed of the shuffle of a random-order run. Empty: the time of day seeds it; tests fix it.
   std::optional<std::uint32_t> shuffleSeed;
 };
-
-// The name under which the grade file that the test names is written: as the test gives it,
-// or in the restricted mode the same file name in the current directory, so that a test cannot
-// make the player write anywhere else. Empty (nothing is written) when no file name is left.
-inline std::string WrittenFileName(const RunContext& ctx, std::string_view name) {
-  if (!ctx.restricted)
-    return std::string(name);
-  const PathParts parts = SplitPath(name);
-  std::string file = parts.base + parts.extension;
-  return file == "." || file == ".." ? std::string() : file;
-}
 
 }  // namespace ql

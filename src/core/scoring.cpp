@@ -21,6 +21,17 @@ std::uint32_t TimeOfDaySeed() {
       std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
+// The name under which the grade file that the test names is written: as the test gives it,
+// or in the restricted mode the same file name in the current directory, so that a test cannot
+// make the player write anywhere else. Empty (nothing is written) when no file name is left.
+std::string WrittenFileName(const RunContext& ctx, std::string_view name) {
+  if (!ctx.restricted)
+    return std::string(name);
+  const PathParts parts = SplitPath(name);
+  std::string file = parts.base + parts.extension;
+  return file == "." || file == ".." ? std::string() : file;
+}
+
 }  // namespace
 
 void BuildOrder(RunContext& ctx) {
