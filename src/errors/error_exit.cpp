@@ -103,6 +103,9 @@ int ErrorExit(Toolkit& toolkit, int code, std::string& err) {
 }
 
 int ExitForException(Toolkit& toolkit, std::exception_ptr error, std::string& err) {
+  // A failure of the program itself adds a line naming it after the message.
+  int code = kUnhandledError;
+  std::string detail;
   try {
     std::rethrow_exception(error);
   } catch (const ProgramEnd& end) {
@@ -113,15 +116,15 @@ int ExitForException(Toolkit& toolkit, std::exception_ptr error, std::string& er
     return ErrorExit(toolkit, kHeapOverflowError, err);
   } catch (const std::logic_error& failure) {
     // An index, a length or an argument out of range: damaged input that got past the checks.
-    ErrorExit(toolkit, kRangeCheckError, err);
-    err += std::string("qlplay: ") + failure.what() + '\n';
+    code = kRangeCheckError;
+    detail = failure.what();
   } catch (const std::exception& failure) {
-    ErrorExit(toolkit, kUnhandledError, err);
-    err += std::string("qlplay: ") + failure.what() + '\n';
+    detail = failure.what();
   } catch (...) {
-    ErrorExit(toolkit, kUnhandledError, err);
-    err += "qlplay: an unknown failure\n";
+    detail = "an unknown failure";
   }
+  ErrorExit(toolkit, code, err);
+  err += "qlplay: " + detail + '\n';
   return 1;
 }
 
