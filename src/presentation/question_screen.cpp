@@ -247,13 +247,12 @@ void ShowNoteBlock(RunContext& ctx, const TextBlockRef& block) {
   ReadTextBlock(test, block);
   // Copied: a command line may read other blocks over the shared lines.
   const std::vector<std::string> lines = test.TextLinesCopy();
-  if (std::none_of(lines.begin(), lines.end(), IsCommandLine)) {
-    ShowTextWindow(ctx.toolkit, lines, test.header.noteForeground, test.header.noteBackground);
-    return;
-  }
   std::vector<std::string> commands;
   std::copy_if(lines.begin(), lines.end(), std::back_inserter(commands), IsCommandLine);
-  RunCommandGroup(ctx, commands);
+  if (commands.empty())
+    ShowTextWindow(ctx.toolkit, lines, test.header.noteForeground, test.header.noteBackground);
+  else
+    RunCommandGroup(ctx, commands);
 }
 
 }  // namespace
