@@ -17,7 +17,8 @@ constexpr unsigned kEscape = 15;
 // which is then cut into lines: the decoding loops carry no line state, and the cutting
 // finds the line ends with memchr instead of a test per character.
 constexpr std::size_t kChunkBytes = 1024;
-// Every character of a chunk, and the widest store past the last one.
+// Every character of a chunk, and room past the last one for the vector path's 8-byte
+// stores, whose unused lanes may fall beyond it.
 constexpr std::size_t kFlatSize = 2 * kChunkBytes + 16;
 
 // Cuts runs of characters into the line slots: a line keeps its first 81 characters, its
@@ -215,7 +216,6 @@ void DecompressWith(TextLinesBuffer& lines, std::uint16_t& lineCount,
   std::uint8_t flat[kFlatSize];
   LineCutter cutter(lines);
 #ifdef QL_DECODE_SSSE3
-  static_assert(kFlatSize >= 2 * kChunkBytes + 8, "room for the last 8-byte store");
   const bool vectors = path == DecodePath::Vector && __builtin_cpu_supports("ssse3");
 #else
   (void)path;
