@@ -94,6 +94,22 @@ auto Launch(RunContext& ctx) {
   };
 }
 
+// What every run shares: nothing in restricted mode or without a launcher; else the companion
+// switch added, the current directory kept while run runs the adjusted command, then made
+// current again and the cursor hidden. run returns false when it ran nothing; the directory and
+// the cursor are then left as they are.
+void RunKeepingDirectory(RunContext& ctx, std::string_view command, auto&& run) {
+  if (ctx.restricted || ctx.launcher == nullptr)
+    return;
+  std::string adjusted(command);
+  AdjustCompanionCommand(adjusted);
+  const DirectoryKeeper directory;
+  if (!run(adjusted))
+    return;
+  directory.Restore();
+  ctx.toolkit.CursorOff();
+}
+
 }  // namespace
 
 void AdjustCompanionCommand(std::string& command) {
@@ -111,39 +127,31 @@ void AdjustCompanionCommand(std::string& command) {
 }
 
 void RunProgram(RunContext& ctx, std::string_view command, std::string_view hostDirectory) {
-  if (ctx.restricted || ctx.launcher == nullptr)
-    return;
-  std::string adjusted(command);
-  AdjustCompanionCommand(adjusted);
-  const DirectoryKeeper directory;
-  RunHandedOver(ctx.toolkit, hostDirectory, adjusted, Launch(ctx));
-  directory.Restore();
-  ctx.toolkit.CursorOff();
+  RunKeepingDirectory(ctx, command, [&](const std::string& adjusted) {
+    RunHandedOver(ctx.toolkit, hostDirectory, adjusted, Launch(ctx));
+    return true;
+  });
 }
 
 void RunProgramSwapped(RunContext& ctx, std::string_view command, std::string_view hostDirectory) {
-  if (ctx.restricted || ctx.launcher == nullptr)
-    return;
-  std::string adjusted(command);
-  AdjustCompanionCommand(adjusted);
-  const DirectoryKeeper directory;
-  const std::uint8_t textAttr = ctx.toolkit.TextAttr();
-  const std::optional<std::string> swapFile = FreeSwapFileName();
-  if (!swapFile)
-    return;  // all nine names taken: nothing is run
-  if (ctx.executor == nullptr || !ctx.executor->SwapPrepare(*swapFile)) {
-    // No swap space: the same adjusted command, with the player staying in memory.
-    RunHandedOver(ctx.toolkit, hostDirectory, adjusted, Launch(ctx));
-  } else {
-    const Reservation reservation(*ctx.executor);
-    RunHandedOver(ctx.toolkit, hostDirectory, adjusted,
-                  [&](const std::string& program, const std::vector<std::string>& arguments) {
-                    return ctx.executor->SwapRun(program, arguments);
-                  });
-  }
-  ctx.toolkit.SetTextColours(textAttr & 0x0F, textAttr >> 4);
-  directory.Restore();
-  ctx.toolkit.CursorOff();
+  RunKeepingDirectory(ctx, command, [&](const std::string& adjusted) {
+    const std::uint8_t textAttr = ctx.toolkit.TextAttr();
+    const std::optional<std::string> swapFile = FreeSwapFileName();
+    if (!swapFile)
+      return false;  // all nine names taken: nothing is run
+    if (ctx.executor == nullptr || !ctx.executor->SwapPrepare(*swapFile)) {
+      // No swap space: the same adjusted command, with the player staying in memory.
+      RunHandedOver(ctx.toolkit, hostDirectory, adjusted, Launch(ctx));
+    } else {
+      const Reservation reservation(*ctx.executor);
+      RunHandedOver(ctx.toolkit, hostDirectory, adjusted,
+                    [&](const std::string& program, const std::vector<std::string>& arguments) {
+                      return ctx.executor->SwapRun(program, arguments);
+                    });
+    }
+    ctx.toolkit.SetTextColours(textAttr & 0x0F, textAttr >> 4);
+    return true;
+  });
 }
 
 }  // namespace ql
