@@ -35,11 +35,8 @@ std::string ProgramCommand(std::string_view operand) {
 // whatever the user's, leading blanks skipped; anything that is not wholly a number gives 0.
 // Pauses too long for 32 bits are held at the longest that fits.
 std::int32_t PauseMilliseconds(std::string_view operand) {
-  const std::size_t start = operand.find_first_not_of(' ');
-  if (start == std::string_view::npos)
-    return 0;
-  operand.remove_prefix(start);
-  if (operand.front() == '+')
+  operand = StripLeading(operand);
+  if (operand.starts_with('+'))
     operand.remove_prefix(1);
   const std::optional<double> seconds = ParseDecimal(operand);
   if (!seconds)
