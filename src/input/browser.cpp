@@ -23,10 +23,6 @@ constexpr int kBlink = 8;  // added to a background: the blink bit of the attrib
 constexpr std::size_t kMaxMask = 80;
 constexpr std::uint8_t kEnterArrow[] = {17, 217};
 
-// Keys of the browser that the shared table has no name for.
-constexpr std::uint8_t kAltD = 160, kAltS = 159, kAltT = 148, kAltO = 152, kAltZ = 172, kAltC = 174,
-                       kAltB = 176;
-
 bool IsSeparator(char c) {
   return c == '\\' || c == '/';
 }
@@ -124,8 +120,7 @@ class Browser {
           return *end;
       }
       std::uint8_t key = tk_.ReadKeyCode();
-      if (key >= 'a' && key <= 'z')
-        key = static_cast<std::uint8_t>(key - 'a' + 'A');
+      key = static_cast<std::uint8_t>(UpCase(static_cast<char>(key)));
       if (std::optional<BrowseResult> end = OnKey(key))
         return *end;
     }
@@ -315,7 +310,6 @@ class Browser {
   // --- Reading.
 
   void ReadOnScreen() {
-    listing_.entries.clear();
     DrawBox();
     ReadListing(listing_, s_, [this] {
       tk_.PutText(left_ + 2, separator_ + 1, s_.fileFg, s_.listBg + kBlink, "Reading files");
@@ -381,12 +375,8 @@ class Browser {
     const std::string text = Field("  No files  - enter filename  ", "").value_or("");
     if (text.empty())
       return BrowseResult{kBrowseNoFiles, {}, {}};
-    if (HasWildcard(text) || EndsInSeparator(text)) {
-      NewMask(text);
-      return std::nullopt;
-    }
     // A path to a file is taken as it is, as after a typed character in the listing.
-    return TypedName(text);
+    return MaskOrName(text);
   }
 
   std::optional<BrowseResult> TypedCharacter(std::uint8_t key) {
@@ -396,6 +386,12 @@ class Browser {
       return std::nullopt;
     if (text.back() == ':')
       text += "*.*";
+    return MaskOrName(text);
+  }
+
+  // A typed mask (wildcards, or a directory ending in a separator) lists anew; anything else
+  // is the name chosen.
+  std::optional<BrowseResult> MaskOrName(const std::string& text) {
     if (HasWildcard(text) || EndsInSeparator(text)) {
       NewMask(text);
       return std::nullopt;
@@ -661,7 +657,7 @@ class Browser {
         if (s_.allowToggle)
           Toggle();
         return std::nullopt;
-      case kAltD:
+      case key::kAltD:
         Sort(kSortDos);
         return std::nullopt;
       case key::kAltN:
@@ -670,28 +666,28 @@ class Browser {
       case key::kAltE:
         Sort(kSortExt);
         return std::nullopt;
-      case kAltS:
+      case key::kAltS:
         Sort(kSortSize);
         return std::nullopt;
-      case kAltT:
+      case key::kAltT:
         Sort(kSortTime);
         return std::nullopt;
-      case kAltO:
+      case key::kAltO:
         if (s_.allowSorting) {
           listing_.ascending = !listing_.ascending;
           first_ = selected_ = 1;
           WritePage();
         }
         return std::nullopt;
-      case kAltZ:
+      case key::kAltZ:
         if (s_.allowZoom)
           Zoom();
         return std::nullopt;
-      case kAltC:
+      case key::kAltC:
         if (s_.allowNavigation)
           ChangeDirectory();
         return std::nullopt;
-      case kAltB:
+      case key::kAltB:
         // The root of the one file system has no parent.
         if (s_.allowNavigation && listing_.directory.size() > 1) {
           listing_.directory = ParentDirectory(listing_.directory);

@@ -45,10 +45,7 @@ inline BrowserSettings DefaultBrowserSettings(bool colour) {
     settings.frameFg = 15;
     settings.frameBg = 0;
     settings.highlightFg = 15;
-    settings.listBg = 0;
-    settings.fileFg = 15;
     settings.directoryFg = 7;
-    settings.barFg = 0;
     settings.barBg = 7;
   }
   return settings;

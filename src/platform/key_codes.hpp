@@ -22,6 +22,13 @@ inline constexpr std::uint8_t kRightButton = 132;
 inline constexpr std::uint8_t kLeftButton = 133;
 
 inline constexpr std::uint8_t kAltE = 146;
+inline constexpr std::uint8_t kAltT = 148;
+inline constexpr std::uint8_t kAltO = 152;
+inline constexpr std::uint8_t kAltS = 159;
+inline constexpr std::uint8_t kAltD = 160;
+inline constexpr std::uint8_t kAltZ = 172;
+inline constexpr std::uint8_t kAltC = 174;
+inline constexpr std::uint8_t kAltB = 176;
 inline constexpr std::uint8_t kAltN = 177;
 
 inline constexpr std::uint8_t kF1 = 187;

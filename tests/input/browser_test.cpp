@@ -19,8 +19,6 @@ namespace fs = std::filesystem;
 using namespace key;
 using namespace colour;
 
-constexpr std::uint8_t kAltB = 176, kAltC = 174, kAltD = 160, kAltO = 152, kAltS = 159, kAltT = 148,
-                       kAltZ = 172;
 const std::uint8_t kBar = MakeAttr(kBlack, kCyan);
 const std::uint8_t kFile = MakeAttr(kWhite, kBlack);
 const std::uint8_t kFrame = MakeAttr(kLightGrey, kBlue);
