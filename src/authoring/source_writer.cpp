@@ -10,6 +10,7 @@
 #include "authoring/cp437_text.hpp"
 #include "authoring/source_schema.hpp"
 #include "authoring/toml_text.hpp"
+#include "platform/dos_time.hpp"
 
 namespace ql {
 namespace {
@@ -50,15 +51,16 @@ std::map<int, std::string_view> NumberedEntries(const BlockLines& lines, int low
 
 std::string Created(std::uint16_t date, std::uint16_t time) {
   using namespace std::chrono;
-  const year_month_day day{year{1980 + (date >> 9)}, month{(date >> 5) & 0x0Fu},
-                           std::chrono::day{date & 0x1Fu}};
-  const unsigned hours = time >> 11, minutes = (time >> 5) & 0x3Fu, seconds = (time & 0x1Fu) * 2;
+  const DosStamp stamp{date, time};
+  const year_month_day day{year{stamp.Year()}, month{static_cast<unsigned>(stamp.Month())},
+                           std::chrono::day{static_cast<unsigned>(stamp.Day())}};
+  const int hours = stamp.Hour(), minutes = stamp.Minute(), seconds = stamp.Second();
   char buffer[64];
   if (!day.ok() || hours > 23 || minutes > 59 || seconds > 59) {
     // Not a moment a calendar knows; kept as the stored numbers.
     std::snprintf(buffer, sizeof buffer, "{ dos_date = %u, dos_time = %u }", date, time);
   } else {
-    std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02u:%02u:%02u",
+    std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02d:%02d:%02d",
                   static_cast<int>(day.year()), static_cast<unsigned>(day.month()),
                   static_cast<unsigned>(day.day()), hours, minutes, seconds);
   }

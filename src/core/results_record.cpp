@@ -1,6 +1,7 @@
 #include "core/results_record.hpp"
 
 #include "core/run_context.hpp"
+#include "platform/dos_time.hpp"
 #include "platform/strings.hpp"
 
 namespace ql {
@@ -47,10 +48,9 @@ char ResultCharacter(std::uint8_t result) {
 }
 
 std::string CreatedDateText(std::uint16_t dosDate) {
-  const int year = 1980 + (dosDate >> 9);
-  const int month = (dosDate >> 5) & 0x0F;
-  const int day = dosDate & 0x1F;
-  return std::to_string(year) + "/" + TwoDigits(month) + "/" + TwoDigits(day);
+  const DosStamp stamp{dosDate};
+  return std::to_string(stamp.Year()) + "/" + TwoDigits(stamp.Month()) + "/" +
+         TwoDigits(stamp.Day());
 }
 
 std::string FormatResultsRecord(const RunRecord& record, const ScreenTexts& texts) {

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/directory.hpp"
+#include "platform/dos_time.hpp"
 #include "platform/host_names.hpp"
 #include "platform/strings.hpp"
 
@@ -195,17 +196,16 @@ std::string FormatEntry(const DirEntry& entry, bool longListing) {
   static constexpr std::array<const char*, 12> kMonths = {"Jan ", "Feb ", "Mar ", "Apr ",
                                                           "May ", "Jun ", "Jul ", "Aug ",
                                                           "Sep ", "Oct ", "Nov ", "Dec "};
-  const unsigned date = entry.time >> 16;
-  const unsigned time = entry.time & 0xFFFF;
-  const unsigned month = (date >> 5) & 0x0F;
+  const DosStamp stamp = DosStamp::Unpacked(entry.time);
+  const int month = stamp.Month();
   if (month >= 1 && month <= 12)
-    line += kMonths[month - 1];
-  line += TwoDigits(static_cast<int>(date & 0x1F)) + "," + IntToText(1980 + (date >> 9)) + "    ";
-  const int hour = static_cast<int>(time >> 11);
+    line += kMonths[static_cast<std::size_t>(month - 1)];
+  line += TwoDigits(stamp.Day()) + "," + IntToText(stamp.Year()) + "    ";
+  const int hour = stamp.Hour();
   const bool afternoon = hour >= 12;
   const int shownHour = hour > 12 ? hour - 12 : hour;
-  line += PadLeft(IntToText(shownHour), 2) + ":" + TwoDigits(static_cast<int>((time >> 5) & 0x3F)) +
-          (afternoon ? "p" : "a");
+  line +=
+      PadLeft(IntToText(shownHour), 2) + ":" + TwoDigits(stamp.Minute()) + (afternoon ? "p" : "a");
   line += "  ";
   line += (entry.attributes & attr::kReadOnly) ? 'R' : ' ';
   line += (entry.attributes & attr::kHidden) ? 'H' : ' ';

@@ -12,6 +12,16 @@ struct DosStamp {
   std::uint16_t time = 0;  // bits 15-11 hours, 10-5 minutes, 4-0 seconds / 2
   // The 32-bit value of a directory entry: the date in the high word, so it orders by moment.
   std::uint32_t Packed() const { return (std::uint32_t{date} << 16) | time; }
+  static DosStamp Unpacked(std::uint32_t packed) {
+    return {static_cast<std::uint16_t>(packed >> 16), static_cast<std::uint16_t>(packed & 0xFFFF)};
+  }
+  // The fields as stored, unchecked: a month or hour beyond the calendar's comes back as it is.
+  int Year() const { return 1980 + (date >> 9); }
+  int Month() const { return (date >> 5) & 0x0F; }
+  int Day() const { return date & 0x1F; }
+  int Hour() const { return time >> 11; }
+  int Minute() const { return (time >> 5) & 0x3F; }
+  int Second() const { return (time & 0x1F) * 2; }
   friend bool operator==(const DosStamp&, const DosStamp&) = default;
 };
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -29,6 +30,19 @@ TEST(DosStamp, PacksACalendarMoment) {
   const DosStamp stamp = DosStampOf(2024, 3, 1, 9, 30, 7);
   EXPECT_EQ(stamp, (DosStamp{0x5861, 0x4BC3}));
   EXPECT_EQ(stamp.Packed(), 0x58614BC3u);
+}
+
+TEST(DosStamp, UnpacksTheFieldsItPacked) {
+  const DosStamp stamp = DosStamp::Unpacked(DosStampOf(2107, 12, 31, 23, 59, 58).Packed());
+  EXPECT_EQ(stamp, DosStampOf(2107, 12, 31, 23, 59, 58));
+  EXPECT_EQ((std::array{stamp.Year(), stamp.Month(), stamp.Day(), stamp.Hour(), stamp.Minute(),
+                        stamp.Second()}),
+            (std::array{2107, 12, 31, 23, 59, 58}));
+  // Fields no calendar has come back as stored.
+  const DosStamp odd{0x01FF, 0xFFFF};
+  EXPECT_EQ(
+      (std::array{odd.Year(), odd.Month(), odd.Day(), odd.Hour(), odd.Minute(), odd.Second()}),
+      (std::array{1980, 15, 31, 31, 63, 62}));
 }
 
 TEST(DosStamp, EpochSecondsAreUtcWithinTheStampsYears) {
