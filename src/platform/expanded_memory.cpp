@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -16,35 +17,29 @@ constexpr std::size_t kMaxHandles = 255;
 
 }  // namespace
 
-ExpandedMemory::ExpandedMemory(std::size_t kilobytes) {
+ExpandedMemory::ExpandedMemory(std::size_t kilobytes)
+    : memory_(kilobytes * 1024 / kPageSize > 0 ? memfd_create("qlplay-ems", MFD_CLOEXEC) : -1) {
   const std::size_t pages = kilobytes * 1024 / kPageSize;
-  if (pages == 0)
+  if (memory_.get() < 0)
     return;
-  memory_ = memfd_create("qlplay-ems", MFD_CLOEXEC);
-  if (memory_ < 0)
-    return;
-  if (ftruncate(memory_, static_cast<off_t>(pages * kPageSize)) != 0) {
-    close(memory_);
-    memory_ = -1;
+  if (ftruncate(memory_.get(), static_cast<off_t>(pages * kPageSize)) != 0) {
+    memory_.Close();
     return;
   }
   void* frame =
       mmap(nullptr, kFrameBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (frame == MAP_FAILED) {
-    close(memory_);
-    memory_ = -1;
+    memory_.Close();
     return;
   }
   frame_ = static_cast<std::uint8_t*>(frame);
   poolPages_ = pages;
-  owner_.assign(pages, std::nullopt);
+  taken_.assign(pages, false);
 }
 
 ExpandedMemory::~ExpandedMemory() {
   if (frame_ != nullptr)
     munmap(frame_, kFrameBytes);
-  if (memory_ >= 0)
-    close(memory_);
 }
 
 std::size_t ExpandedMemory::ConfiguredKilobytes() {
@@ -61,30 +56,24 @@ std::size_t ExpandedMemory::ConfiguredKilobytes() {
 }
 
 std::size_t ExpandedMemory::FreePages() const {
-  std::size_t free = 0;
-  for (const auto& owner : owner_)
-    free += owner ? 0 : 1;
-  return free;
+  return static_cast<std::size_t>(std::count(taken_.begin(), taken_.end(), false));
 }
 
 std::optional<ExpandedMemory::Handle> ExpandedMemory::Allocate(std::size_t count) {
   if (count == 0 || count > FreePages())
     return std::nullopt;
+  // A handle in use holds at least one page: an empty one is free.
   std::size_t handle = 0;
-  while (handle < handleUsed_.size() && handleUsed_[handle])
+  while (handle < handles_.size() && !handles_[handle].empty())
     ++handle;
   if (handle >= kMaxHandles)
     return std::nullopt;
-  if (handle == handleUsed_.size()) {
-    handleUsed_.push_back(false);
+  if (handle == handles_.size())
     handles_.emplace_back();
-  }
-  handleUsed_[handle] = true;
   std::vector<std::size_t>& pages = handles_[handle];
-  pages.clear();
   for (std::size_t page = 0; page < poolPages_ && pages.size() < count; ++page) {
-    if (!owner_[page]) {
-      owner_[page] = static_cast<Handle>(handle);
+    if (!taken_[page]) {
+      taken_[page] = true;
       pages.push_back(page);
     }
   }
@@ -92,7 +81,7 @@ std::optional<ExpandedMemory::Handle> ExpandedMemory::Allocate(std::size_t count
 }
 
 std::size_t ExpandedMemory::PagesOf(Handle handle) const {
-  return handle < handleUsed_.size() && handleUsed_[handle] ? handles_[handle].size() : 0;
+  return handle < handles_.size() ? handles_[handle].size() : 0;
 }
 
 bool ExpandedMemory::Show(int physical, const Mapped& what) {
@@ -100,7 +89,8 @@ bool ExpandedMemory::Show(int physical, const Mapped& what) {
   void* mapped;
   if (what.handle) {
     const off_t offset = static_cast<off_t>(handles_[*what.handle][what.logical] * kPageSize);
-    mapped = mmap(at, kPageSize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, memory_, offset);
+    mapped =
+        mmap(at, kPageSize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, memory_.get(), offset);
   } else {
     mapped =
         mmap(at, kPageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
@@ -129,13 +119,12 @@ void ExpandedMemory::Release(Handle handle) {
       saved = Mapped{};
   }
   for (const std::size_t page : handles_[handle]) {
-    owner_[page].reset();
+    taken_[page] = false;
     // The pages' content goes with them: the next owner starts from zeros.
-    fallocate(memory_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE,
+    fallocate(memory_.get(), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE,
               static_cast<off_t>(page * kPageSize), static_cast<off_t>(kPageSize));
   }
   handles_[handle].clear();
-  handleUsed_[handle] = false;
 }
 
 void ExpandedMemory::SaveMap() {

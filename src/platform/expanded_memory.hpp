@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/descriptor.hpp"
+
 namespace ql {
 
 // An expanded memory of our own, shaped like the EMS driver the player once used: a pool of
@@ -51,11 +53,11 @@ class ExpandedMemory {
   bool Show(int physical, const Mapped& what);
 
   std::size_t poolPages_ = 0;
-  int memory_ = -1;  // the memory file holding the pool
+  Descriptor memory_;  // the memory file holding the pool
   std::uint8_t* frame_ = nullptr;
-  std::vector<std::optional<Handle>> owner_;       // per pool page
-  std::vector<std::vector<std::size_t>> handles_;  // per handle: its pool pages, in order
-  std::vector<bool> handleUsed_;
+  std::vector<bool> taken_;  // per pool page
+  std::vector<std::vector<std::size_t>>
+      handles_;  // per handle: its pool pages, in order (none: free)
   std::array<Mapped, kFramePages> frameMap_{};
   std::array<Mapped, kFramePages> savedMap_{};
 };
