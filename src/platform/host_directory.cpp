@@ -12,17 +12,12 @@
 namespace ql {
 
 DirectoryKeeper::DirectoryKeeper()
-    : fd_(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC)), error_(fd_ < 0 ? errno : 0) {}
-
-DirectoryKeeper::~DirectoryKeeper() {
-  if (fd_ >= 0)
-    close(fd_);
-}
+    : fd_(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC)), error_(fd_.get() < 0 ? errno : 0) {}
 
 void DirectoryKeeper::Restore() const {
-  if (fd_ < 0)
+  if (fd_.get() < 0)
     ThrowFileError(error_, false);
-  if (fchdir(fd_) != 0)
+  if (fchdir(fd_.get()) != 0)
     ThrowFileError(errno, false);
 }
 

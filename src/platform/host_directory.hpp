@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/descriptor.hpp"
+
 namespace ql {
 
 // The current directory, held open so that it can be made current again after a child program
@@ -9,7 +11,6 @@ namespace ql {
 class DirectoryKeeper {
  public:
   DirectoryKeeper();  // remembers the current directory
-  ~DirectoryKeeper();
   DirectoryKeeper(const DirectoryKeeper&) = delete;
   DirectoryKeeper& operator=(const DirectoryKeeper&) = delete;
   // Makes the remembered directory current again; a failure is the run-time error of its host
@@ -17,7 +18,7 @@ class DirectoryKeeper {
   void Restore() const;
 
  private:
-  int fd_;
+  Descriptor fd_;
   int error_;  // why the directory could not be held, or 0
 };
 
