@@ -134,13 +134,8 @@ bool TrustedLinkOwner(uid_t owner) {
   return owner == ::geteuid() || owner == 0;
 }
 
-std::string DirectoryPart(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-}  // namespace
-
+// One step of ResolveTrustedLinks: the path the link at path names, or empty when path is no
+// link (or cannot be looked at: the open that follows reports why).
 std::string NextTrustedLink(const std::string& path) {
   // The owner is read and the target taken from the one link opened here, so a link swapped
   // in between cannot pass the check in place of another.
@@ -156,6 +151,13 @@ std::string NextTrustedLink(const std::string& path) {
     return {};
   target.resize(static_cast<std::size_t>(length));
   return target.front() == '/' ? target : DirectoryPart(path) + target;
+}
+
+}  // namespace
+
+std::string DirectoryPart(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 std::string ResolveTrustedLinks(const std::string& path) {
@@ -232,7 +234,7 @@ void ReplaceFile(std::string_view dosName, std::string_view bytes) {
 void ReplaceHostFile(const std::string& name, std::string_view bytes) {
   const std::string path = ResolveTrustedLinks(name);
   const fs::path target(path);
-  const std::string dir = target.has_parent_path() ? target.parent_path().string() + "/" : "";
+  const std::string dir = DirectoryPart(path);
   const TerminatingSignalsHeld held;
   // A new name beside the target, so the rename never crosses file systems.
   std::string tempPath;

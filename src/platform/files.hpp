@@ -52,9 +52,8 @@ class RefusedLink : public RunTimeError {
 // last part, each of which must be trusted (RefusedLink otherwise). A relative link is taken
 // from the link's own directory. A link that dangles gives the path it names.
 std::string ResolveTrustedLinks(const std::string& path);
-// One step of that: the path the link at path names, or empty when path is no link (or cannot
-// be looked at: the open that follows reports why).
-std::string NextTrustedLink(const std::string& path);
+// The directory part of a host path, up to and with its last "/"; empty when it has none.
+std::string DirectoryPart(const std::string& path);
 // open(2) of path with these flags, following links at its last part only as the rule above
 // allows: the descriptor, or -1 with errno set. Throws RefusedLink for another's link.
 int OpenFollowingTrustedLinks(const std::string& path, int flags, unsigned mode);

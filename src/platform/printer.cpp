@@ -224,8 +224,9 @@ bool FilePrinter::IsReady() {
       why_ = "the report file " + path_ + " cannot be written: " + std::strerror(errno);
       return false;
     }
-    const std::size_t slash = target.rfind('/');
-    const std::string directory = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    std::string directory = DirectoryPart(target);
+    if (directory.empty())
+      directory = ".";
     if (::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) == 0)
       return true;
     why_ = "the report file " + path_ + " cannot be made in " + directory + ": " +
