@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <iterator>
 #include <string_view>
 
 #include "platform/cp437.hpp"
@@ -27,17 +29,7 @@ int AnsiFromDos(int colour) {
 
 void AppendNumber(int n, std::string& out) {
   char digits[12];
-  char* end = digits + sizeof digits;
-  char* p = end;
-  const bool negative = n < 0;
-  unsigned value = negative ? 0u - static_cast<unsigned>(n) : static_cast<unsigned>(n);
-  do {
-    *--p = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  if (negative)
-    *--p = '-';
-  out.append(p, end);
+  out.append(digits, std::to_chars(std::begin(digits), std::end(digits), n).ptr);
 }
 
 constexpr std::uint32_t kVga[16] = {
@@ -321,8 +313,7 @@ void FrameEncoder::Encode(const ScreenBuffer& screen, const Cursor& cursor, std:
       continue;
     const int row = static_cast<int>(i / kColumns) + 1;
     const int col = static_cast<int>(i % kColumns) + 1;
-    if (col != col_ || row != row_)
-      MoveTo(col, row, out);
+    MoveTo(col, row, out);
     if (cell.attr != penAttr) {
       SetPen(PenFor(cell.attr), out);
       penAttr = cell.attr;
