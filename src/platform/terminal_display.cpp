@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/host_names.hpp"
 #include "platform/key_decoder.hpp"
 #include "platform/system_clock.hpp"
 #include "platform/terminfo.hpp"
@@ -121,7 +122,7 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(const Terminfo& info) {
   TerminalFeatures features;
   features.colours = ChooseColourMode(described ? info.Number("colors") : 8,
                                       std::getenv("COLORTERM"), std::getenv("NO_COLOR"));
-  features.utf8 = LocaleIsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+  features.utf8 = LocaleCharset() == HostCharset::kUtf8;
   features.cursorShape = info.String("Ss").has_value() || XtermLike(term);
   if (auto s = info.String("cnorm"))
     features.showCursor = *s;

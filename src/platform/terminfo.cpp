@@ -18,20 +18,23 @@ Terminfo::~Terminfo() {
     del_curterm(cur_term);
 }
 
-std::optional<std::string> Terminfo::String(const char* name) const {
+const char* Terminfo::Raw(const char* name) const {
   if (!loaded_)
-    return std::nullopt;
+    return nullptr;
   const char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<char*>(-1))
+  return value == reinterpret_cast<char*>(-1) ? nullptr : value;
+}
+
+std::optional<std::string> Terminfo::String(const char* name) const {
+  const char* value = Raw(name);
+  if (value == nullptr)
     return std::nullopt;
   return WithoutPadding(value);
 }
 
 std::optional<std::string> Terminfo::WithParameters(const char* name, int first, int second) const {
-  if (!loaded_)
-    return std::nullopt;
-  const char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<char*>(-1))
+  const char* value = Raw(name);
+  if (value == nullptr)
     return std::nullopt;
   const char* filled = tiparm(value, first, second);
   if (filled == nullptr)

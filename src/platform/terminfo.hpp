@@ -23,6 +23,9 @@ class Terminfo {
   int Number(const char* name) const;
 
  private:
+  // The capability as the description holds it; null when absent or not loaded.
+  const char* Raw(const char* name) const;
+
   bool loaded_ = false;
 };
 
