@@ -362,16 +362,25 @@ bool AppendSealSection(const File& file, const ElfImage& elf, std::span<const st
          file.WriteAt(0, header);
 }
 
+// The seal the file carries; none without a seal section of the seal's size.
+std::optional<std::array<std::uint8_t, kSealSize>> StoredSeal(const File& file,
+                                                              const ElfImage& elf) {
+  std::array<std::uint8_t, kSealSize> seal{};
+  if (!elf.seal || elf.seal->size != kSealSize || !file.ReadAt(elf.seal->offset, seal))
+    return std::nullopt;
+  return seal;
+}
+
 }  // namespace
 
 bool FileIsIntact(const std::string& path) {
   const File file(path, false);
   const std::optional<ElfImage> elf = file.IsOpen() ? ReadElf(file) : std::nullopt;
-  std::array<std::uint8_t, kSealSize> seal{};
-  if (!elf || !elf->seal || elf->seal->size != kSealSize || !file.ReadAt(elf->seal->offset, seal))
+  const auto stored = elf ? StoredSeal(file, *elf) : std::nullopt;
+  if (!stored)
     return false;
   const std::optional<Sha256::Digest> digest = LoadedDigest(file, *elf);
-  return digest && seal == SealFor(*digest);
+  return digest && *stored == SealFor(*digest);
 }
 
 std::string OwnExecutablePath() {
@@ -385,14 +394,21 @@ bool OwnExecutableIsIntact() {
 }
 
 bool SealFile(const std::string& path) {
-  if (FileIsIntact(path))
-    return true;
+  // Read first, and written only when the seal is missing or wrong: a sealed file that cannot
+  // be written is sealed all the same.
+  std::optional<ElfImage> elf;
+  std::optional<Sha256::Digest> digest;
+  {
+    const File file(path, false);
+    elf = file.IsOpen() ? ReadElf(file) : std::nullopt;
+    if (!elf)
+      return false;
+    digest = LoadedDigest(file, *elf);
+    if (digest && StoredSeal(file, *elf) == SealFor(*digest))
+      return true;
+  }
   File file(path, true);
-  const std::optional<ElfImage> elf = file.IsOpen() ? ReadElf(file) : std::nullopt;
-  if (!elf || elf->sectionCount == 0)
-    return false;
-  const std::optional<Sha256::Digest> digest = LoadedDigest(file, *elf);
-  if (!digest)
+  if (!digest || elf->sectionCount == 0 || !file.IsOpen())
     return false;
   const std::array<std::uint8_t, kSealSize> seal = SealFor(*digest);
   const bool written = elf->seal && elf->seal->size == kSealSize
