@@ -171,23 +171,22 @@ class FileBytes {
   std::span<const std::uint8_t> bytes_;
 };
 
-std::optional<std::vector<std::uint8_t>> TableAt(const File& file, std::uint64_t offset,
-                                                 std::uint64_t size) {
-  if (size > kMaxTableBytes)
+std::optional<std::vector<std::uint8_t>> TableAt(std::span<const std::uint8_t> bytes,
+                                                 std::uint64_t offset, std::uint64_t size) {
+  if (size > kMaxTableBytes || offset > bytes.size() || size > bytes.size() - offset)
     return std::nullopt;
-  std::vector<std::uint8_t> table(size);
-  if (!file.ReadAt(offset, table))
-    return std::nullopt;
-  return table;
+  const auto table = bytes.subspan(offset, size);
+  return std::vector<std::uint8_t>(table.begin(), table.end());
 }
 
-std::optional<ElfImage> ReadElf(const File& file) {
+std::optional<ElfImage> ReadElf(std::span<const std::uint8_t> bytes) {
   ElfImage elf;
-  elf.fileSize = file.Size();
-
-  std::array<std::uint8_t, 16> ident{};
-  if (!file.ReadAt(0, ident) || ident[0] != 0x7F || ident[1] != 'E' || ident[2] != 'L' ||
-      ident[3] != 'F' || ident[5] != kLittleEndian)
+  elf.fileSize = bytes.size();
+  if (bytes.size() < 16)
+    return std::nullopt;
+  const std::span<const std::uint8_t> ident = bytes.first(16);
+  if (ident[0] != 0x7F || ident[1] != 'E' || ident[2] != 'L' || ident[3] != 'F' ||
+      ident[5] != kLittleEndian)
     return std::nullopt;
   if (ident[4] == kClass64)
     elf.fields = &kElf64;
@@ -196,7 +195,7 @@ std::optional<ElfImage> ReadElf(const File& file) {
   else
     return std::nullopt;
   const ElfFields& f = *elf.fields;
-  auto header = TableAt(file, 0, f.headerSize);
+  auto header = TableAt(bytes, 0, f.headerSize);
   if (!header)
     return std::nullopt;
   elf.header = std::move(*header);
@@ -205,7 +204,7 @@ std::optional<ElfImage> ReadElf(const File& file) {
   const std::uint64_t phnum = Get(elf.header, f.phnum, 2);
   if (phentsize < f.phFilesz + f.addressWidth)
     return std::nullopt;
-  auto programs = TableAt(file, Get(elf.header, f.phoff, f.addressWidth), phentsize * phnum);
+  auto programs = TableAt(bytes, Get(elf.header, f.phoff, f.addressWidth), phentsize * phnum);
   if (!programs)
     return std::nullopt;
   elf.programHeaders = std::move(*programs);
@@ -230,7 +229,7 @@ std::optional<ElfImage> ReadElf(const File& file) {
   if (shentsize != f.sectionHeaderSize || elf.namesIndex >= elf.sectionCount)
     return std::nullopt;
   auto sections =
-      TableAt(file, Get(elf.header, f.shoff, f.addressWidth), shentsize * elf.sectionCount);
+      TableAt(bytes, Get(elf.header, f.shoff, f.addressWidth), shentsize * elf.sectionCount);
   if (!sections)
     return std::nullopt;
   elf.sectionHeaders = std::move(*sections);
@@ -238,7 +237,7 @@ std::optional<ElfImage> ReadElf(const File& file) {
     return std::span<const std::uint8_t>(elf.sectionHeaders).subspan(i * shentsize, shentsize);
   };
   const auto namesHeader = section(elf.namesIndex);
-  auto names = TableAt(file, Get(namesHeader, f.shOffset, f.addressWidth),
+  auto names = TableAt(bytes, Get(namesHeader, f.shOffset, f.addressWidth),
                        Get(namesHeader, f.shSize, f.addressWidth));
   if (!names)
     return std::nullopt;
@@ -268,12 +267,8 @@ void MaskSectionFields(const ElfImage& elf, std::uint64_t offset, std::span<std:
   }
 }
 
-// The root of the digest tree of the file's loaded bytes; nullopt when the file cannot be read
-// whole.
-std::optional<Sha256::Digest> LoadedDigest(const File& file, const ElfImage& elf) {
-  const FileBytes bytes(file);
-  if (bytes.Bytes().size() != elf.fileSize)
-    return std::nullopt;
+// The root of the digest tree of the loaded bytes of the file's contents.
+Sha256::Digest LoadedDigest(std::span<const std::uint8_t> bytes, const ElfImage& elf) {
   std::vector<Range> pieces;
   for (const Range& range : elf.loaded) {
     for (std::uint64_t done = 0; done < range.size; done += kSealPieceSize)
@@ -284,7 +279,7 @@ std::optional<Sha256::Digest> LoadedDigest(const File& file, const ElfImage& elf
   // each of the two pieces hashed together. ReadElf has kept every loaded range inside the file.
   std::vector<std::uint8_t> masked[2];
   const auto bytesOf = [&](const Range& piece, std::vector<std::uint8_t>& copy) {
-    const std::span<const std::uint8_t> part = bytes.Bytes().subspan(piece.offset, piece.size);
+    const std::span<const std::uint8_t> part = bytes.subspan(piece.offset, piece.size);
     if (piece.offset >= elf.header.size())
       return part;
     copy.assign(part.begin(), part.end());
@@ -363,11 +358,14 @@ bool AppendSealSection(const File& file, const ElfImage& elf, std::span<const st
 }
 
 // The seal the file carries; none without a seal section of the seal's size.
-std::optional<std::array<std::uint8_t, kSealSize>> StoredSeal(const File& file,
+std::optional<std::array<std::uint8_t, kSealSize>> StoredSeal(std::span<const std::uint8_t> bytes,
                                                               const ElfImage& elf) {
-  std::array<std::uint8_t, kSealSize> seal{};
-  if (!elf.seal || elf.seal->size != kSealSize || !file.ReadAt(elf.seal->offset, seal))
+  if (!elf.seal || elf.seal->size != kSealSize || elf.seal->offset > bytes.size() ||
+      kSealSize > bytes.size() - elf.seal->offset)
     return std::nullopt;
+  std::array<std::uint8_t, kSealSize> seal{};
+  const auto stored = bytes.subspan(elf.seal->offset, kSealSize);
+  std::copy(stored.begin(), stored.end(), seal.begin());
   return seal;
 }
 
@@ -375,12 +373,12 @@ std::optional<std::array<std::uint8_t, kSealSize>> StoredSeal(const File& file,
 
 bool FileIsIntact(const std::string& path) {
   const File file(path, false);
-  const std::optional<ElfImage> elf = file.IsOpen() ? ReadElf(file) : std::nullopt;
-  const auto stored = elf ? StoredSeal(file, *elf) : std::nullopt;
-  if (!stored)
+  if (!file.IsOpen())
     return false;
-  const std::optional<Sha256::Digest> digest = LoadedDigest(file, *elf);
-  return digest && *stored == SealFor(*digest);
+  const FileBytes bytes(file);
+  const std::optional<ElfImage> elf = ReadElf(bytes.Bytes());
+  const auto stored = elf ? StoredSeal(bytes.Bytes(), *elf) : std::nullopt;
+  return stored && *stored == SealFor(LoadedDigest(bytes.Bytes(), *elf));
 }
 
 std::string OwnExecutablePath() {
@@ -397,20 +395,22 @@ bool SealFile(const std::string& path) {
   // Read first, and written only when the seal is missing or wrong: a sealed file that cannot
   // be written is sealed all the same.
   std::optional<ElfImage> elf;
-  std::optional<Sha256::Digest> digest;
+  std::array<std::uint8_t, kSealSize> seal{};
   {
     const File file(path, false);
-    elf = file.IsOpen() ? ReadElf(file) : std::nullopt;
+    if (!file.IsOpen())
+      return false;
+    const FileBytes bytes(file);
+    elf = ReadElf(bytes.Bytes());
     if (!elf)
       return false;
-    digest = LoadedDigest(file, *elf);
-    if (digest && StoredSeal(file, *elf) == SealFor(*digest))
+    seal = SealFor(LoadedDigest(bytes.Bytes(), *elf));
+    if (StoredSeal(bytes.Bytes(), *elf) == seal)
       return true;
   }
   File file(path, true);
-  if (!digest || elf->sectionCount == 0 || !file.IsOpen())
+  if (elf->sectionCount == 0 || !file.IsOpen())
     return false;
-  const std::array<std::uint8_t, kSealSize> seal = SealFor(*digest);
   const bool written = elf->seal && elf->seal->size == kSealSize
                            ? file.WriteAt(elf->seal->offset, seal)
                            : AppendSealSection(file, *elf, seal);
