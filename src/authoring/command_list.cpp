@@ -13,15 +13,9 @@ namespace {
 std::optional<std::string> WhatItRuns(std::string_view line) {
   if (line.size() < 2 || (line[1] != 'Z' && line[1] != 'U'))
     return std::nullopt;
-  const std::string_view operand = line.substr(2);
-  const std::size_t comma = operand.find(',');
-  std::string command(operand);
-  if (comma != std::string_view::npos)
-    command = std::string(operand.substr(0, comma)) + " " + std::string(operand.substr(comma + 1));
   const bool swapped = line[1] == 'Z';
-  const bool searched = swapped && comma != std::string_view::npos;
-  return "runs \"" + command + "\"" +
-         (searched ? " along the search path" : " from the player's directory") +
+  return "runs \"" + ProgramCommand(line.substr(2)) + "\"" +
+         (UsesPlayerDirectory(line) ? " from the player's directory" : " along the search path") +
          (swapped ? ", swapped out" : "");
 }
 

@@ -9,27 +9,13 @@
 #include "commands/launcher.hpp"
 #include "commands/music.hpp"
 #include "core/run_context.hpp"
+#include "core/test_format.hpp"
 #include "input/prompts.hpp"
 #include "platform/strings.hpp"
 
 namespace ql {
 
 namespace {
-
-// The program and its arguments of a Z or U operand: the plain form is used as written, the
-// comma form becomes "program arguments".
-std::string ProgramCommand(std::string_view operand) {
-  std::string command;
-  const std::size_t comma = operand.find(',');
-  if (comma == std::string_view::npos) {
-    command += operand;
-  } else {
-    command += operand.substr(0, comma);
-    command += ' ';
-    command += operand.substr(comma + 1);
-  }
-  return command;
-}
 
 // The pause of a D operand in milliseconds: a decimal number of seconds read in the C locale
 // whatever the user's, leading blanks skipped; anything that is not wholly a number gives 0.
@@ -58,9 +44,8 @@ void RunCommandLine(RunContext& ctx, std::string_view line) {
   Toolkit& tk = ctx.toolkit;
   switch (line[1]) {
     case 'Z': {
-      const bool commaForm = operand.find(',') != std::string_view::npos;
-      // The player's directory goes in front of the plain form.
-      RunProgramSwapped(ctx, ProgramCommand(operand), commaForm ? "" : ctx.programDirectory);
+      RunProgramSwapped(ctx, ProgramCommand(operand),
+                        UsesPlayerDirectory(line) ? ctx.programDirectory : "");
       tk.FlushKeyboard();
       tk.CursorOff();
       break;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace ql {
@@ -26,6 +27,27 @@ inline std::string_view SectionText(std::string_view line) {
   return first == std::string_view::npos ? std::string_view{} : line.substr(first);
 }
 
+// The program and its arguments of a Z or U operand: the plain form is used as written, the
+// comma form becomes "program arguments". The player and the authoring tool must read it alike.
+inline std::string ProgramCommand(std::string_view operand) {
+  std::string command;
+  const std::size_t comma = operand.find(',');
+  if (comma == std::string_view::npos) {
+    command += operand;
+  } else {
+    command += operand.substr(0, comma);
+    command += ' ';
+    command += operand.substr(comma + 1);
+  }
+  return command;
+}
+
+// Whether a Z or U command line runs its program from the player's directory: a U line always
+// does, a Z line only in the plain form (the comma form is looked up along the search path).
+inline bool UsesPlayerDirectory(std::string_view line) {
+  return line.size() < 2 || line[1] != 'Z' || line.find(',', 2) == std::string_view::npos;
+}
+
 // The line break of decompressed text (code page 437's capital omega, which text therefore
 // cannot hold).
 inline constexpr unsigned char kLineBreak = 0xEA;
@@ -35,6 +57,7 @@ inline constexpr std::size_t kMaxBlockBytes = 5000;
 inline constexpr int kMaxLines = 25;
 inline constexpr std::size_t kMaxLineLength = 81;
 inline constexpr int kMaxQuestions = 250;
+inline constexpr int kMaxChoices = 6;
 inline constexpr int kMaxHelpTopics = 30;
 // Grade bands 0 to 10, each with a command line of its own in the bandCommands block.
 inline constexpr int kBandCount = 11;
