@@ -5,11 +5,10 @@
 
 #include "authoring/bank_import.hpp"
 #include "authoring/toml_text.hpp"
+#include "core/test_format.hpp"
 
 namespace ql {
 namespace {
-
-constexpr int kMaxChoices = 6;
 
 // "B. Paris" or "B) Paris": the choice letter, when the line is a choice line.
 std::optional<char> ChoiceLetter(std::string_view line) {

@@ -12,12 +12,12 @@
 #include "authoring/bank_import.hpp"
 #include "authoring/cp437_text.hpp"
 #include "authoring/toml_text.hpp"
+#include "core/test_format.hpp"
 #include "platform/cp437.hpp"
 
 namespace ql {
 namespace {
 
-constexpr int kMaxChoices = 6;
 constexpr std::string_view kBlank = "_____";  // where a missing word's answers stand
 
 // One question of the bank: its lines joined by line breaks, and where each line starts.

@@ -12,7 +12,6 @@
 namespace ql {
 namespace {
 
-constexpr int kMaxChoices = 6;
 constexpr auto kLines = static_cast<std::size_t>(kMaxLines);
 constexpr auto kQuestions = static_cast<std::size_t>(kMaxQuestions);
 constexpr auto kHelpTopics = static_cast<std::size_t>(kMaxHelpTopics);

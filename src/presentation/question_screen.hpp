@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/screen_texts.hpp"
+#include "core/test_format.hpp"
 #include "platform/toolkit.hpp"
 
 namespace ql {
@@ -20,7 +21,6 @@ inline constexpr int kQuestionTop = 2;
 inline constexpr int kQuestionBottom = 21;
 inline constexpr int kStatusTop = 22;
 inline constexpr int kStatusBottom = 25;
-inline constexpr int kMaxChoices = 6;
 
 // The test screen: title bar on row 1, the status area blank, everything else in the test
 // text colours.
