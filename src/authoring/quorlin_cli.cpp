@@ -77,14 +77,24 @@ int RunCommandLine(int argc, char** argv) {
       "  quorlin dump MATH.QLT | less");
   dump->callback([&] { status = DumpCommand(input, streams); });
 
-  CLI::App* aiken =
-      app.add_subcommand("import-aiken", "Turn an Aiken question bank into a test source.");
-  aiken->add_option("BANK", input, "the question bank, in the Aiken format (BANK.txt)")->required();
-  aiken->add_option("-o,--output", output, "the source to write (default: print it)");
+  // The imports of question banks differ only in their format.
   bool ascii = false;
-  aiken->add_flag("--ascii", ascii,
-                  "replace curly quotes, dashes, ellipses and no-break spaces by plain ones");
-  aiken->footer(
+  const auto addImport = [&](const char* name, const char* summary, const char* bankHelp,
+                             const char* footer, auto command) {
+    CLI::App* bank = app.add_subcommand(name, summary);
+    bank->add_option("BANK", input, bankHelp)->required();
+    bank->add_option("-o,--output", output, "the source to write (default: print it)");
+    bank->add_flag("--ascii", ascii,
+                   "replace curly quotes, dashes, ellipses and no-break spaces by plain ones");
+    bank->footer(footer);
+    bank->callback([&, command] {
+      status =
+          command(input, output.empty() ? std::nullopt : std::optional(output), ascii, streams);
+    });
+  };
+  addImport(
+      "import-aiken", "Turn an Aiken question bank into a test source.",
+      "the question bank, in the Aiken format (BANK.txt)",
       "The Aiken format, as learning platforms export it:\n"
       "  What is the capital of France?\n"
       "  A. Berlin\n"
@@ -95,39 +105,26 @@ int RunCommandLine(int argc, char** argv) {
       "quote is reported as BANK:LINE:COLUMN, and --ascii makes typographic characters plain.\n\n"
       "Examples:\n"
       "  quorlin import-aiken BANK.txt -o GEOGRAPHY.toml\n"
-      "  quorlin import-aiken BANK.txt --ascii > GEOGRAPHY.toml");
-  aiken->callback([&] {
-    status = ImportAikenCommand(input, output.empty() ? std::nullopt : std::optional(output), ascii,
-                                streams);
-  });
-
-  CLI::App* gift = app.add_subcommand(
-      "import-gift", "Turn the multiple-choice questions of a GIFT bank into a test source.");
-  gift->add_option("BANK", input, "the question bank, in the GIFT format (BANK.gift or .txt)")
-      ->required();
-  gift->add_option("-o,--output", output, "the source to write (default: print it)");
-  gift->add_flag("--ascii", ascii,
-                 "replace curly quotes, dashes, ellipses and no-break spaces by plain ones");
-  gift->footer(
-      "The GIFT format, as learning platforms export it:\n"
-      "  // a comment\n"
-      "  ::Q1:: What is the capital of France? {\n"
-      "    =Paris #Right, since 987.\n"
-      "    ~Berlin\n"
-      "    ~Madrid\n"
-      "    ####Paris is also its largest city.\n"
-      "  }\n"
-      "(a blank line between questions). The general feedback (####), else the right\n"
-      "answer's feedback (#), becomes the explanation. Other kinds of question (true/false,\n"
-      "short answer, matching, numerical, essay, several right answers) are reported as\n"
-      "BANK:LINE: warning: ... skipped, and left out.\n\n"
-      "Examples:\n"
-      "  quorlin import-gift BANK.gift -o GEOGRAPHY.toml\n"
-      "  quorlin import-gift moodle-export.txt --ascii > GEOGRAPHY.toml");
-  gift->callback([&] {
-    status = ImportGiftCommand(input, output.empty() ? std::nullopt : std::optional(output), ascii,
-                               streams);
-  });
+      "  quorlin import-aiken BANK.txt --ascii > GEOGRAPHY.toml",
+      ImportAikenCommand);
+  addImport("import-gift", "Turn the multiple-choice questions of a GIFT bank into a test source.",
+            "the question bank, in the GIFT format (BANK.gift or .txt)",
+            "The GIFT format, as learning platforms export it:\n"
+            "  // a comment\n"
+            "  ::Q1:: What is the capital of France? {\n"
+            "    =Paris #Right, since 987.\n"
+            "    ~Berlin\n"
+            "    ~Madrid\n"
+            "    ####Paris is also its largest city.\n"
+            "  }\n"
+            "(a blank line between questions). The general feedback (####), else the right\n"
+            "answer's feedback (#), becomes the explanation. Other kinds of question (true/false,\n"
+            "short answer, matching, numerical, essay, several right answers) are reported as\n"
+            "BANK:LINE: warning: ... skipped, and left out.\n\n"
+            "Examples:\n"
+            "  quorlin import-gift BANK.gift -o GEOGRAPHY.toml\n"
+            "  quorlin import-gift moodle-export.txt --ascii > GEOGRAPHY.toml",
+            ImportGiftCommand);
 
   CLI::App* results = app.add_subcommand(
       "results", "Print the records of a results file (.QLD) for a spreadsheet or gradebook.");
