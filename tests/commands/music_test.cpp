@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "errors/run_time_error.hpp"
+#include "support/error_code.hpp"
 #include "support/headless_rig.hpp"
 
 namespace ql {
@@ -192,12 +193,8 @@ TEST(PlayMusicFile, DirectoryEndsWithItsRunTimeError) {
   TempDirectory dir;
   std::filesystem::create_directory("SONGS");
   HeadlessRig rig;
-  try {
-    PlayMusicFile(rig.tk, "SONGS");
-    FAIL() << "a directory was played";
-  } catch (const RunTimeError& error) {
-    EXPECT_EQ(error.Code(), 5);
-  }
+  EXPECT_EQ(testing_support::CodeOf([&] { PlayMusicFile(rig.tk, "SONGS"); }), 5)
+      << "a directory was played";
   EXPECT_TRUE(rig.speaker.Tones().empty());
 }
 

@@ -8,6 +8,7 @@
 #include "authoring/test_writer.hpp"
 #include "errors/run_time_error.hpp"
 #include "platform/key_codes.hpp"
+#include "support/error_code.hpp"
 #include "support/headless_rig.hpp"
 #include "support/isolated_file_system.hpp"
 
@@ -194,12 +195,7 @@ TEST(ValidateTestFile, UnreadableFileIsAccessDenied) {
   TempDirectory dir;
   std::filesystem::create_directory("LOCKED.QLT");  // exists, but cannot be read as a file
   Driver d;
-  try {
-    d.Run("LOCKED");
-    FAIL() << "no run-time error";
-  } catch (const RunTimeError& error) {
-    EXPECT_EQ(error.Code(), 5);
-  }
+  EXPECT_EQ(testing_support::CodeOf([&] { d.Run("LOCKED"); }), 5) << "no run-time error";
 }
 
 // The run-time error code a validation ends with, or -1.

@@ -6,6 +6,7 @@
 #include "core/results_file.hpp"
 #include "errors/run_time_error.hpp"
 #include "platform/printer.hpp"
+#include "support/error_code.hpp"
 #include "support/results_fixtures.hpp"
 #include "support/results_test_run.hpp"
 
@@ -67,12 +68,8 @@ TEST(ResultsStages, TheBreakKeyDuringTheAppendEndsTheRunOnceTheRecordIsIn) {
   run.Details({"Al", "4B"});
   run.Answer({1, 2, 3, 4});
   run.display.Key('x').Break();  // pressed while the record went in
-  try {
-    SaveResultsFile(run.ctx, "alg");
-    FAIL() << "the break was lost";
-  } catch (const RunTimeError& e) {
-    EXPECT_EQ(e.Code(), kBreakCode);
-  }
+  EXPECT_EQ(testing_support::CodeOf([&] { SaveResultsFile(run.ctx, "alg"); }), kBreakCode)
+      << "the break was lost";
   EXPECT_TRUE(ReadFile("AL00.QLD").ends_with("Bonne chance !\r\n"));
   EXPECT_EQ(run.tk.ReadKeyCode(), 'x');  // what came before the break stays to be read
 }

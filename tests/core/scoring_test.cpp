@@ -10,6 +10,7 @@
 #include "core/run_context.hpp"
 #include "errors/run_time_error.hpp"
 #include "platform/key_codes.hpp"
+#include "support/error_code.hpp"
 #include "support/frame_log.hpp"
 #include "support/scratch_dir.hpp"
 
@@ -232,12 +233,7 @@ TEST_F(ScoringTest, AGradeFileThatCannotBeWrittenIsARunTimeError) {
   image_.gradeFileName = "GRADE.TXT";
   std::filesystem::create_directory("GRADE.TXT");
   Load({1, 1, 1, 1, 1});
-  try {
-    ScoreRun(ctx_);
-    FAIL() << "no error";
-  } catch (const RunTimeError& e) {
-    EXPECT_EQ(e.Code(), 5);
-  }
+  EXPECT_EQ(testing_support::CodeOf([&] { ScoreRun(ctx_); }), 5);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/run_context.hpp"
 #include "errors/run_time_error.hpp"
 #include "platform/headless.hpp"
+#include "support/error_code.hpp"
 #include "support/scratch_dir.hpp"
 #include "text_lines_fixture.hpp"
 
@@ -20,6 +21,7 @@ namespace ql {
 namespace {
 
 using testing_support::BufferOf;
+using testing_support::CodeOf;
 using testing_support::ScratchDir;
 using testing_support::WriteFile;
 
@@ -80,14 +82,6 @@ class LoadTestTest : public ::testing::Test {
   void Load(const std::string& name = "RIVERS") { LoadTest(ctx, name); }
   int LoadError(const std::string& name = "RIVERS") {
     return CodeOf([&] { Load(name); });
-  }
-  static int CodeOf(const std::function<void()>& action) {
-    try {
-      action();
-    } catch (const RunTimeError& error) {
-      return error.Code();
-    }
-    return 0;
   }
   std::vector<std::string> Block(const TextBlockRef& ref) {
     ReadTextBlock(ctx.test, ref);

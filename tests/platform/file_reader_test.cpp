@@ -8,6 +8,7 @@
 #include <string>
 
 #include "errors/run_time_error.hpp"
+#include "support/error_code.hpp"
 #include "support/isolated_file_system.hpp"
 #include "support/temp_directory.hpp"
 
@@ -15,20 +16,13 @@ namespace ql {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::CodeOf;
 
 class FileReaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directories("Tests");
     std::ofstream("Tests/Math.qlt", std::ios::binary) << "QLT\x01\x02\x03";
-  }
-  static int CodeOf(auto&& action) {
-    try {
-      action();
-    } catch (const RunTimeError& error) {
-      return error.Code();
-    }
-    return 0;
   }
   testing_support::TempDirectory dir_{"ql_reader"};  // the current directory of each test
 };

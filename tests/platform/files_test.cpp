@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "errors/run_time_error.hpp"
+#include "support/error_code.hpp"
 #include "support/isolated_file_system.hpp"
 #include "support/scoped_env.hpp"
 #include "support/scratch_dir.hpp"
@@ -100,20 +101,10 @@ TEST_F(FilesTest, ReplaceFileWritesExactlyTheBytesAndLeavesNoTemporaryFile) {
 
 TEST_F(FilesTest, AFailedReplaceThrowsTheDosCodeAndLeavesNothingBehind) {
   fs::create_directory("GRADE.TXT");
-  try {
-    ReplaceFile("GRADE.TXT", "1\r\n");
-    FAIL() << "no error";
-  } catch (const RunTimeError& e) {
-    EXPECT_EQ(e.Code(), 5);
-  }
+  EXPECT_EQ(testing_support::CodeOf([] { ReplaceFile("GRADE.TXT", "1\r\n"); }), 5);
   EXPECT_TRUE(fs::is_directory("GRADE.TXT"));
   EXPECT_EQ(Entries(), 1);
-  try {
-    ReplaceFile("NOWHERE\\GRADE.TXT", "1\r\n");
-    FAIL() << "no error";
-  } catch (const RunTimeError& e) {
-    EXPECT_EQ(e.Code(), 2);
-  }
+  EXPECT_EQ(testing_support::CodeOf([] { ReplaceFile("NOWHERE\\GRADE.TXT", "1\r\n"); }), 2);
 }
 
 // A link of the user's own (or root's) is followed to the end of its chain, and the file there
@@ -130,12 +121,7 @@ TEST_F(FilesTest, TrustedLinksAreFollowedToTheFileTheyName) {
   EXPECT_TRUE(fs::is_symlink("GRADE.TXT"));
   EXPECT_EQ(testing_support::ReadFile("a/b/GRADE.TXT"), "7\r\n");
   fs::create_symlink("LOOP", "LOOP");
-  try {
-    ReplaceHostFile("LOOP", "1");
-    FAIL() << "no error";
-  } catch (const RunTimeError& e) {
-    EXPECT_EQ(e.Code(), 101);
-  }
+  EXPECT_EQ(testing_support::CodeOf([] { ReplaceHostFile("LOOP", "1"); }), 101);
 }
 
 TEST_F(FilesTest, AnotherUsersLinkIsNeverFollowed) {

@@ -11,25 +11,18 @@
 #include <vector>
 
 #include "errors/run_time_error.hpp"
+#include "support/error_code.hpp"
 #include "support/isolated_file_system.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace ql {
 namespace {
 
+using testing_support::CodeOf;
 using testing_support::ReadFile;
 using testing_support::RunInChild;
 using testing_support::ScratchDir;
 using testing_support::WriteFile;
-
-int CodeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const RunTimeError& e) {
-    return e.Code();
-  }
-  return 0;
-}
 
 TEST(CreateExclusive, OnlyTheFirstClaimSucceeds) {
   ScratchDir dir("claim");

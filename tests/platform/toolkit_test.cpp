@@ -8,6 +8,7 @@
 
 #include "errors/run_time_error.hpp"
 #include "platform/headless.hpp"
+#include "support/error_code.hpp"
 
 namespace ql {
 namespace {
@@ -410,12 +411,7 @@ TEST_F(ToolkitTest, KeysComeAsTheirCodesAndTheScreenIsShownFirst) {
 
 TEST_F(ToolkitTest, BreakEndsWithTheBreakCode) {
   display.Break();
-  try {
-    tk.ReadKeyCode();
-    FAIL() << "no break";
-  } catch (const RunTimeError& error) {
-    EXPECT_EQ(error.Code(), kBreakCode);
-  }
+  EXPECT_EQ(testing_support::CodeOf([&] { tk.ReadKeyCode(); }), kBreakCode) << "no break";
 }
 
 TEST_F(ToolkitTest, BreakIsNoticedByPollsAndTimedWaitsToo) {
