@@ -16,6 +16,7 @@
 #include "core/test_records.hpp"
 #include "platform/cp437.hpp"
 #include "platform/files.hpp"
+#include "platform/strings.hpp"
 
 namespace ql {
 
@@ -646,7 +647,7 @@ std::optional<TestFacts> ReadTestFacts(const std::filesystem::path& testFile) {
         DecompressBlock(bytes, header.detailLabels, header.nibbleTable, lines);
     for (int k = 0; k < std::min<int>(count, kMaxDetails); ++k) {
       const std::string_view label = TextLine(lines, k + 1);
-      facts.detailLabels.push_back(Utf8(label.substr(0, label.find_last_not_of(' ') + 1)));
+      facts.detailLabels.push_back(Utf8(StripTrailing(label)));
     }
   } else {
     facts.detailLabels = {"name"};
