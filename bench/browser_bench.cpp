@@ -5,35 +5,28 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 #include "input/browser.hpp"
 #include "platform/headless.hpp"
+#include "support/temp_directory.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 constexpr int kFiles = 100000;
 
-// Made once for the whole run and removed at its end.
+// Made once for the whole run, the current directory from then on, and removed at its end.
 class BigDirectory {
  public:
   BigDirectory() {
-    path_ =
-        fs::temp_directory_path() / ("ql_browser_bench_" + std::to_string(std::random_device{}()));
-    fs::create_directory(path_);
     for (int i = 0; i < kFiles; ++i)
-      std::ofstream(path_ / ("T" + std::to_string(i * 7919 % kFiles) + ".QLT")) << i;
+      std::ofstream("T" + std::to_string(i * 7919 % kFiles) + ".QLT") << i;
   }
-  ~BigDirectory() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
+  const fs::path& path() const { return dir_.path(); }
 
  private:
-  fs::path path_;
+  ql::testing_support::TempDirectory dir_{"ql_browser_bench"};
 };
 
 const BigDirectory& Directory() {
@@ -42,8 +35,7 @@ const BigDirectory& Directory() {
 }
 
 void BM_BrowserFirstFrame(benchmark::State& state) {
-  const fs::path previous = fs::current_path();
-  fs::current_path(Directory().path());
+  Directory();  // the current directory from its making on
   ql::BrowserSettings settings = ql::DefaultBrowserSettings(true);
   settings.initialSort = 2;  // as the chooser browses: by name, files only
   settings.allowNavigation = false;
@@ -59,7 +51,6 @@ void BM_BrowserFirstFrame(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(display.LastFrame());
   }
-  fs::current_path(previous);
   state.counters["entries"] = kFiles;
 }
 BENCHMARK(BM_BrowserFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();

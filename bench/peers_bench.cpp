@@ -21,6 +21,7 @@
 #include "authoring/compress.hpp"
 #include "authoring/test_writer.hpp"
 #include "platform/pty_terminal.hpp"
+#include "support/temp_directory.hpp"
 
 namespace ql {
 namespace {
@@ -70,12 +71,22 @@ bool SendUntil(PtyTerminal& term, const std::string& key, const std::string& tex
   return false;
 }
 
+// A program started under the pseudo-terminal once its first full frame, which shows text, is
+// complete; nothing when the text never shows.
+std::unique_ptr<PtyTerminal> StartToFrame(const std::vector<std::string>& argv,
+                                          const std::string& text) {
+  auto term = Start(argv);
+  if (!term->WaitForText(text, kTimeoutMs))
+    return nullptr;
+  term->Pump(kTimeoutMs, kQuietMs);
+  return term;
+}
+
 // Milliseconds from the start to the last byte of the first full frame, which shows text.
 std::optional<double> StartUpMs(const std::vector<std::string>& argv, const std::string& text) {
-  const auto term = Start(argv);
-  if (!term->WaitForText(text, kTimeoutMs))
+  const auto term = StartToFrame(argv, text);
+  if (!term)
     return std::nullopt;
-  term->Pump(kTimeoutMs, kQuietMs);
   return static_cast<double>(term->LastOutputUs() - term->StartedUs()) / 1000.0;
 }
 
@@ -97,22 +108,19 @@ Figures StartUp(const std::string& player, const std::string& dialog) {
   return {Median(ours), Median(theirs), !ours.empty() && !theirs.empty()};
 }
 
-// A whole run of the demo in a scratch directory: the details, all five questions (A every
-// time), no retake, the results screen. The peak resident memory, in KiB, read last at the
-// results screen; the bytes of each step of the answer highlight on the first question.
-struct DemoRun {
+// A program's peak resident memory, in KiB, and the bytes of each step of its highlight.
+struct ProgramRun {
   std::optional<long> peakKb;
   std::vector<double> stepBytes;
 };
 
-DemoRun RunTheDemo(const std::string& player, const fs::path& demo) {
-  DemoRun run;
-  const fs::path dir = fs::temp_directory_path() / "ql_peers_bench";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  fs::copy_file(demo, dir / "DEMO.QLT");
-  const fs::path old = fs::current_path();
-  fs::current_path(dir);
+// A whole run of the demo in a scratch directory: the details, all five questions (A every
+// time), no retake, the results screen. The peak resident memory is read last at the results
+// screen, the steps are those of the answer highlight on the first question.
+ProgramRun RunTheDemo(const std::string& player, const fs::path& demo) {
+  ProgramRun run;
+  const testing_support::TempDirectory dir("ql_peers_bench");
+  fs::copy_file(demo, "DEMO.QLT");
   {
     const auto term = Start({player, "DEMO"});
     long peak = 0;
@@ -150,26 +158,20 @@ DemoRun RunTheDemo(const std::string& player, const fs::path& demo) {
     if (ok)
       run.peakKb = peak;
   }
-  fs::current_path(old);
-  fs::remove_all(dir);
   return run;
 }
-
-struct PeerRun {
-  std::optional<long> peakKb;
-  std::vector<double> stepBytes;
-};
 
 // dialog's menu of four, the highlight stepped eight times (by the items' tags: its arrow keys
 // sent through the pseudo-terminal end it after the first), then left; its peak resident
 // memory.
-PeerRun RunDialog(const std::string& dialog) {
-  PeerRun run;
-  const auto term = Start({dialog, "--menu", "Which planet is closest to the Sun?", "15", "60", "4",
-                           "A", "Venus", "B", "Mercury", "C", "Mars", "D", "Earth"});
-  if (!term->WaitForText("Mercury", kTimeoutMs))
+ProgramRun RunDialog(const std::string& dialog) {
+  ProgramRun run;
+  const auto term =
+      StartToFrame({dialog, "--menu", "Which planet is closest to the Sun?", "15", "60", "4", "A",
+                    "Venus", "B", "Mercury", "C", "Mars", "D", "Earth"},
+                   "Mercury");
+  if (!term)
     return run;
-  term->Pump(kTimeoutMs, kQuietMs);
   for (int step = 0; step < 8; ++step) {
     const std::size_t before = term->BytesReceived();
     term->Send(std::string(1, "BCDA"[step % 4]));
@@ -184,10 +186,9 @@ PeerRun RunDialog(const std::string& dialog) {
 
 // CPU milliseconds a program spends over two seconds of waiting once its frame is up.
 std::optional<double> IdleCpuMs(const std::vector<std::string>& argv, const std::string& text) {
-  const auto term = Start(argv);
-  if (!term->WaitForText(text, kTimeoutMs))
+  const auto term = StartToFrame(argv, text);
+  if (!term)
     return std::nullopt;
-  term->Pump(kTimeoutMs, kQuietMs);
   const double before = term->ChildCpuMs();
   term->Pump(2000);
   return term->ChildCpuMs() - before;
@@ -196,8 +197,7 @@ std::optional<double> IdleCpuMs(const std::vector<std::string>& argv, const std:
 // CPU milliseconds over two seconds of a five-second pause that a test's start command asks
 // for (before the test's first screen, so the start is over after the first second).
 std::optional<double> TimedWaitCpuMs(const std::string& player) {
-  const fs::path dir = fs::temp_directory_path() / "ql_peers_bench_wait";
-  fs::create_directories(dir);
+  const testing_support::TempDirectory dir("ql_peers_bench_wait");
   TestImage image;
   image.title = "A pause";
   for (TestOption option :
@@ -209,9 +209,7 @@ std::optional<double> TimedWaitCpuMs(const std::string& player) {
   question.choiceCount = 2;
   question.correctAnswer = 1;
   image.questions = {question};
-  std::ofstream(dir / "PAUSE.QLT", std::ios::binary) << WriteTestFile(image);
-  const fs::path old = fs::current_path();
-  fs::current_path(dir);
+  std::ofstream("PAUSE.QLT", std::ios::binary) << WriteTestFile(image);
   std::optional<double> cpuMs;
   {
     const auto term = Start({player, "PAUSE"});
@@ -221,8 +219,6 @@ std::optional<double> TimedWaitCpuMs(const std::string& player) {
     if (before >= 0 && term->BytesReceived() > 0)
       cpuMs = term->ChildCpuMs() - before;
   }
-  fs::current_path(old);
-  fs::remove_all(dir);
   return cpuMs;
 }
 
@@ -367,8 +363,8 @@ int main(int argc, char** argv) {
         "at most 1.0x", start.measured && start.player <= start.peer);
   }
 
-  DemoRun demo;
-  PeerRun peer;
+  ProgramRun demo;
+  ProgramRun peer;
   if (wanted("memory") || wanted("bytes")) {
     peer = RunDialog(dialog);
     demo = RunTheDemo(player, QL_DEMO_PATH);

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
-#include <random>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -14,6 +13,7 @@
 #include "core/results_record.hpp"
 #include "core/screen_texts.hpp"
 #include "platform/locked_append.hpp"
+#include "support/temp_directory.hpp"
 
 namespace {
 
@@ -48,13 +48,11 @@ BENCHMARK(BM_FormatRecordOf250Questions);
 
 void BM_LockedAppendOfOneRecord(benchmark::State& state) {
   const std::string record = ql::FormatResultsRecord(FullRun(), Texts());
-  const std::string path = (std::filesystem::temp_directory_path() /
-                            ("ql_results_bench_" + std::to_string(std::random_device{}()) + ".QLD"))
-                               .string();
+  const ql::testing_support::TempDirectory dir("ql_results_bench");
+  const std::string path = (dir.path() / "CLASS.QLD").string();
   for (auto _ : state)
     ql::AppendLocked(path, record);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * record.size()));
-  std::filesystem::remove(path);
 }
 BENCHMARK(BM_LockedAppendOfOneRecord);
 
@@ -73,9 +71,8 @@ BENCHMARK(BM_ReadClassFile)->Arg(30)->Arg(1000);
 // in and one row out, so its memory stays that of one record however long the file.
 void BM_ResultsCommandOfClassFile(benchmark::State& state) {
   const std::string record = ql::FormatResultsRecord(FullRun(), Texts());
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() /
-      ("ql_results_bench_" + std::to_string(std::random_device{}()) + ".QLD");
+  const ql::testing_support::TempDirectory dir("ql_results_bench");
+  const std::filesystem::path path = dir.path() / "CLASS.QLD";
   {
     std::ofstream file(path, std::ios::binary);
     for (int k = 0; k < state.range(0); ++k)
@@ -93,7 +90,6 @@ void BM_ResultsCommandOfClassFile(benchmark::State& state) {
   }
   state.SetBytesProcessed(
       static_cast<std::int64_t>(state.iterations() * record.size() * state.range(0)));
-  std::filesystem::remove(path);
 }
 BENCHMARK(BM_ResultsCommandOfClassFile)->Arg(1000);
 
