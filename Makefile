@@ -2,6 +2,8 @@
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
+# Extra options for every configure, such as -DQL_WERROR=ON (CI's).
+CMAKE_FLAGS ?=
 
 .PHONY: all deps configure programs demo test test-asan bench fuzz fuzz-smoke format format-check clean
 
@@ -12,7 +14,7 @@ deps:
 	@scripts/install-deps
 
 configure: deps
-	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 
 # Only what the demo needs: the two programs and the example tests, not the suite.
 programs: configure
@@ -27,7 +29,7 @@ test: all
 # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps
 	@test -f $(ASAN_BUILD)/build.ninja || cmake -S . -B $(ASAN_BUILD) -G Ninja \
-	  -DCMAKE_BUILD_TYPE=Debug -DQL_SANITIZE=ON
+	  -DCMAKE_BUILD_TYPE=Debug -DQL_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
@@ -37,7 +39,7 @@ FUZZ_SECONDS ?= 30
 fuzz:
 	@QL_WITH_FUZZ=1 scripts/install-deps
 	@test -f $(FUZZ_BUILD)/build.ninja || CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja \
-	  -DCMAKE_BUILD_TYPE=Debug -DQL_BUILD_FUZZ=ON -DQL_SANITIZE=ON -DQL_BUILD_TESTS=OFF -DQL_BUILD_BENCH=OFF
+	  -DCMAKE_BUILD_TYPE=Debug -DQL_BUILD_FUZZ=ON -DQL_SANITIZE=ON -DQL_BUILD_TESTS=OFF -DQL_BUILD_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) --target fuzzers -j $(JOBS)
 	# Absolute paths: a target may work in a scratch directory of its own.
 	for f in $(abspath $(FUZZ_BUILD))/fuzz/fuzz_*; do \

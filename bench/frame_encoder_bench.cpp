@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/frame_encoder.hpp"
+#include "terminal/frame_encoder.hpp"
 
 namespace ql {
 namespace {

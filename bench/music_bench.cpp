@@ -8,8 +8,8 @@
 
 #include "commands/music.hpp"
 #include "platform/headless.hpp"
-#include "platform/system_clock.hpp"
 #include "platform/toolkit.hpp"
+#include "terminal/system_clock.hpp"
 
 namespace ql {
 namespace {

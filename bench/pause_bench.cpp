@@ -9,8 +9,8 @@
 #include <string>
 
 #include "authoring/test_writer.hpp"
-#include "platform/pty_terminal.hpp"
 #include "support/temp_directory.hpp"
+#include "terminal/pty_terminal.hpp"
 
 namespace ql {
 namespace {

@@ -20,8 +20,8 @@
 
 #include "authoring/compress.hpp"
 #include "authoring/test_writer.hpp"
-#include "platform/pty_terminal.hpp"
 #include "support/temp_directory.hpp"
+#include "terminal/pty_terminal.hpp"
 
 namespace ql {
 namespace {

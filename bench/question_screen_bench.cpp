@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/frame_encoder.hpp"
 #include "platform/headless.hpp"
 #include "platform/toolkit.hpp"
 #include "presentation/question_screen.hpp"
+#include "terminal/frame_encoder.hpp"
 
 namespace ql {
 namespace {

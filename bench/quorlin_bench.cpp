@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
-#include "authoring/aiken_import.hpp"
-#include "authoring/quorlin_commands.hpp"
 #include "authoring/test_compiler.hpp"
+#include "imports/aiken_import.hpp"
+#include "quorlin/quorlin_commands.hpp"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <streambuf>
 #include <string>
 
-#include "authoring/results_export.hpp"
 #include "core/results_record.hpp"
 #include "core/screen_texts.hpp"
+#include "gradebook/results_export.hpp"
 #include "platform/locked_append.hpp"
 #include "support/temp_directory.hpp"
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/expanded_memory.hpp"
-#include "platform/host_directory.hpp"
+#include "host/expanded_memory.hpp"
+#include "host/image_swapper.hpp"
+#include "host/store_arena.hpp"
+#include "platform/directory_keeper.hpp"
 #include "platform/process_launcher.hpp"
-#include "platform/swap_arena.hpp"
-#include "platform/swapping_executor.hpp"
 
 namespace {
 
@@ -41,10 +41,10 @@ void Fill(std::byte* bytes, std::size_t size) {
 
 void BM_SwapOutAndIn(benchmark::State& state) {
   const std::size_t size = static_cast<std::size_t>(state.range(0)) * kMiB;
-  ql::SwapArena arena(size + kMiB);
+  ql::StoreArena arena(size + kMiB);
   ql::ExpandedMemory noEms(0);
   NoChild child;
-  ql::SwappingExecutor executor(arena, noEms, child);
+  ql::ImageSwapper executor(arena, noEms, child);
   Fill(static_cast<std::byte*>(arena.allocate(size, 64)), size);
   const std::string path = ScratchName("swap");
   for (auto _ : state) {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/pty_terminal.hpp"
+#include "terminal/pty_terminal.hpp"
 
 namespace ql {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "authoring/aiken_import.hpp"
 #include "authoring/cp437_text.hpp"
+#include "imports/aiken_import.hpp"
 
 namespace {
 

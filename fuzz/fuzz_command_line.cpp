@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "commands/command_line.hpp"
-#include "commands/launcher.hpp"
+#include "commands/program_launcher.hpp"
 #include "core/run_context.hpp"
 #include "platform/headless.hpp"
 #include "platform/host_names.hpp"

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "authoring/bank_import.hpp"
-#include "authoring/gift_import.hpp"
+#include "imports/bank_import.hpp"
+#include "imports/gift_import.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/key_decoder.hpp"
+#include "terminal/key_decoder.hpp"
 
 namespace {
 

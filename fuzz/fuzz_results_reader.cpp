@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "authoring/results_export.hpp"
 #include "core/order.hpp"
+#include "gradebook/results_export.hpp"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "core/driver.hpp"
 #include "core/player_options.hpp"
 #include "errors/error_exit.hpp"
+#include "host/host_platform.hpp"
+#include "host/host_printers.hpp"
+#include "host/self_verification.hpp"
 #include "input/prompts.hpp"
-#include "platform/printer.hpp"
-#include "platform/process_platform.hpp"
-#include "platform/self_verification.hpp"
-#include "platform/terminal_platform.hpp"
+#include "run/driver.hpp"
+#include "terminal/terminal_platform.hpp"
 
 namespace {
 
@@ -33,7 +33,7 @@ int Play(const ql::PlayerOptions& options) {
   int exitCode = 0;
   try {
     // Children, and the arena of the run-time stores that swapped runs write out meanwhile.
-    ql::ProcessPlatform processes;
+    ql::HostPlatform processes;
     ql::RunContext ctx(toolkit);
     ctx.launcher = &processes.launcher;
     ctx.executor = &processes.executor;

@@ -1,7 +1,7 @@
 // Build step: seals the executables it is given with the digest of what they load and run.
 #include <cstdio>
 
-#include "platform/self_verification.hpp"
+#include "host/self_verification.hpp"
 
 int main(int argc, char** argv) {
   if (argc < 2) {

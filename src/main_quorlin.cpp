@@ -1,4 +1,4 @@
-#include "authoring/quorlin_cli.hpp"
+#include "quorlin/quorlin_cli.hpp"
 
 int main(int argc, char** argv) {
   return ql::RunQuorlin(argc, argv);

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "commands/launcher.hpp"
 #include "commands/music.hpp"
+#include "commands/program_launcher.hpp"
 #include "core/run_context.hpp"
 #include "core/test_format.hpp"
 #include "input/prompts.hpp"

@@ -8,7 +8,7 @@
 
 #include "input/prompts.hpp"
 #include "platform/file_reader.hpp"
-#include "platform/files.hpp"
+#include "platform/file_system.hpp"
 #include "platform/strings.hpp"
 #include "platform/toolkit.hpp"
 

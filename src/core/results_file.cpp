@@ -3,7 +3,7 @@
 #include "core/run_context.hpp"
 #include "errors/run_time_error.hpp"
 #include "input/prompts.hpp"
-#include "platform/files.hpp"
+#include "platform/file_system.hpp"
 #include "platform/locked_append.hpp"
 #include "platform/strings.hpp"
 

@@ -3,17 +3,12 @@
 #include <chrono>
 
 #include "core/run_context.hpp"
-#include "input/prompts.hpp"
-#include "platform/colours.hpp"
-#include "platform/files.hpp"
+#include "platform/file_system.hpp"
 #include "platform/strings.hpp"
-#include "presentation/question_screen.hpp"
 
 namespace ql {
 
 namespace {
-
-using namespace colour;
 
 std::uint32_t TimeOfDaySeed() {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
@@ -40,22 +35,6 @@ void BuildOrder(RunContext& ctx) {
              ctx.test.flags.sequential, [&](int k) { return random.Pick(k); });
 }
 
-void PresentQuestions(RunContext& ctx) {
-  ctx.toolkit.CursorOff();
-  ctx.RightSoFar = 0;
-  ctx.RunningNumber = 0;
-  for (OrderEntry& entry : ctx.order.Used(ctx.QuestionsToTake)) {
-    ++ctx.RunningNumber;
-    const QuestionRecord question = ctx.test.Question(entry.question);
-    entry.result = PresentQuestion(ctx, ctx.RunningNumber, ctx.QuestionsToTake, question,
-                                   ctx.RightSoFar, ctx.QuitRequested);
-    if (ctx.QuitRequested)
-      break;
-  }
-  if (ctx.QuitRequested)
-    MarkUnanswered(ctx, ctx.RunningNumber + 1);
-}
-
 void MarkUnanswered(RunContext& ctx, int from) {
   MarkUnanswered(ctx.order, from, ctx.QuestionsToTake);
 }
@@ -67,42 +46,6 @@ ScoreValues ScoreOf(const RunContext& ctx) {
 int ComputeGradeBand(const RunContext& ctx, int percentage) {
   return ComputeGradeBand(percentage, ctx.test.header.hasThresholds == 1,
                           ctx.test.thresholds.Used());
-}
-
-bool AskRetake(Toolkit& tk, const RetakeLook& look, int wrongCount) {
-  tk.OpenWindow(18, 14, 62, 17, kYellow, kBlue, kDoubleLine);
-  std::string count(look.incorrectCount);
-  count += ' ';
-  count += IntToText(wrongCount);
-  tk.PutText(20, 15, kYellow, kBlue, count);
-  tk.PutText(20, 16, kYellow, kBlue, look.retakePrompt);
-  const bool retake = ReadZeroOrOne(tk) == '1';
-  tk.CloseWindow();
-  return retake;
-}
-
-void OfferRetake(RunContext& ctx) {
-  const CorrectAnswerOf correct = CorrectAnswers(ctx.test);
-  const int wrong = CountWrong(ctx.order, ctx.QuestionsToTake, correct);
-  if (wrong == 0)
-    return;
-  const ScreenTexts& texts = ctx.test.texts;
-  if (!AskRetake(ctx.toolkit, {texts[txtIncorrectCount], texts[txtRetakePrompt]}, wrong))
-    return;
-  // The retake is a pass of its own: its counter, score bar and right count start again.
-  ctx.RunningNumber = 0;
-  ctx.RightSoFar = 0;
-  for (OrderEntry& entry : ctx.order.Used(ctx.QuestionsToTake)) {
-    if (IsRight(entry, correct))
-      continue;
-    ++ctx.RunningNumber;
-    const QuestionRecord question = ctx.test.Question(entry.question);
-    entry.result =
-        PresentQuestion(ctx, ctx.RunningNumber, wrong, question, ctx.RightSoFar, ctx.QuitRequested);
-    // Entries not reached keep their first answers.
-    if (ctx.QuitRequested)
-      return;
-  }
 }
 
 ScoreValues ScoreRun(RunContext& ctx) {

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "input/dir_listing.hpp"
-#include "platform/directory.hpp"
+#include "input/directory_listing.hpp"
+#include "platform/directory_reader.hpp"
 #include "platform/host_names.hpp"
 #include "platform/key_codes.hpp"
 #include "platform/strings.hpp"
@@ -54,36 +54,18 @@ const char* SortName(std::uint8_t sort) {
   }
 }
 
-// The tees that join a style's across line to its side borders.
-std::pair<std::uint8_t, std::uint8_t> TeesOf(int style) {
-  switch (style) {
-    case 0:
-      return {' ', ' '};
-    case 1:
-      return {195, 180};
-    case 2:
-      return {204, 185};
-    case 3:
-      return {199, 182};
-    case 4:
-      return {198, 181};
-    default:
-      return {static_cast<std::uint8_t>(style), static_cast<std::uint8_t>(style)};
-  }
-}
-
 class Browser {
  public:
-  Browser(Toolkit& tk, const BrowserSettings& settings) : tk_(tk), s_(settings) {}
+  Browser(Toolkit& tk, const BrowserSettings& settings) : tk_(tk), settings_(settings) {}
 
   BrowseResult Run(std::string_view mask) {
     listing_.mask = Cp437NameToHost(mask.substr(0, kMaxMask));
-    long_ = s_.longListing;
-    listing_.ascending = s_.ascending == 1;
-    listing_.sort = s_.initialSort >= kSortDos && s_.initialSort <= kSortTime
-                        ? s_.initialSort
+    long_ = settings_.longListing;
+    listing_.ascending = settings_.ascending == 1;
+    listing_.sort = settings_.initialSort >= kSortDos && settings_.initialSort <= kSortTime
+                        ? settings_.initialSort
                         : std::uint8_t{kSortDos};
-    shortColumns_ = std::clamp<int>(s_.shortColumns, 1, (kColumns - 1) / kCellWidth);
+    shortColumns_ = std::clamp<int>(settings_.shortColumns, 1, (kColumns - 1) / kCellWidth);
     columns_ = long_ ? 1 : shortColumns_;
     try {
       saved_ = tk_.CopyCellsFromScreen(1, 1, kColumns, kScreenRows);
@@ -127,7 +109,7 @@ class Browser {
   }
 
   void Finish() {
-    if (s_.restoreScreen)
+    if (settings_.restoreScreen)
       tk_.CopyCellsToScreen(1, 1, kColumns, kScreenRows, saved_);
     tk_.MoveCursor(savedCursor_.col, savedCursor_.row);
     if (savedCursor_.hidden)
@@ -140,14 +122,14 @@ class Browser {
 
   void LayOut() {
     const int width = long_ ? kLongWidth : columns_ * kCellWidth + 1;
-    if (s_.boxLeft >= 1 && s_.boxLeft <= kColumns)
-      left_ = std::min<int>(s_.boxLeft, kColumns - width);
+    if (settings_.boxLeft >= 1 && settings_.boxLeft <= kColumns)
+      left_ = std::min<int>(settings_.boxLeft, kColumns - width);
     else
       left_ = (kColumns - width) / 2;
     right_ = left_ + width;
-    rows_ = s_.listRows >= 1 && s_.listRows <= 23 ? s_.listRows : 8;
-    top_ = s_.boxTop >= 1 && s_.boxTop <= kScreenRows - 2 ? s_.boxTop : 5;
-    separator_ = s_.infoArea && top_ + 4 < kScreenRows - 2 ? top_ + 4 : top_;
+    rows_ = settings_.listRows >= 1 && settings_.listRows <= 23 ? settings_.listRows : 8;
+    top_ = settings_.boxTop >= 1 && settings_.boxTop <= kScreenRows - 2 ? settings_.boxTop : 5;
+    separator_ = settings_.infoArea && top_ + 4 < kScreenRows - 2 ? top_ + 4 : top_;
     bool info = separator_ != top_;
     bottom_ = separator_ + rows_ + 1;
     if (bottom_ > kScreenRows) {
@@ -168,28 +150,17 @@ class Browser {
 
   void DrawBox() {
     if (hasInfo_) {
-      tk_.ClearArea(left_, top_, right_, separator_ - 1, s_.frameFg, s_.frameBg);
-      tk_.ClearArea(left_, separator_, right_, bottom_, s_.fileFg, s_.listBg);
+      tk_.ClearArea(left_, top_, right_, separator_ - 1, settings_.frameFg, settings_.frameBg);
+      tk_.ClearArea(left_, separator_, right_, bottom_, settings_.fileFg, settings_.listBg);
     } else {
-      tk_.ClearArea(left_, top_, right_, bottom_, s_.fileFg, s_.listBg);
+      tk_.ClearArea(left_, top_, right_, bottom_, settings_.fileFg, settings_.listBg);
     }
-    int style = s_.boxStyle;
-    const bool shadow = style >= 5 && style <= 9;
-    if (shadow)
-      style -= 5;
-    tk_.DrawFrame(left_, top_, right_, bottom_, s_.frameFg, s_.frameBg, style);
-    if (shadow && right_ < kColumns && bottom_ < kScreenRows) {
-      tk_.FillArea(right_ + 1, top_ + 1, right_ + 1, bottom_ + 1, kShadowAttr & 0x0F,
-                   kShadowAttr >> 4, kShadowChar);
-      tk_.FillArea(left_ + 1, bottom_ + 1, right_, bottom_ + 1, kShadowAttr & 0x0F,
-                   kShadowAttr >> 4, kShadowChar);
-    }
-    if (hasInfo_) {
-      tk_.DrawHLine(left_ + 1, right_ - 1, separator_, s_.frameFg, s_.frameBg, style);
-      const auto [leftTee, rightTee] = TeesOf(style);
-      tk_.PutText(left_, separator_, s_.frameFg, s_.frameBg, std::string(1, char(leftTee)));
-      tk_.PutText(right_, separator_, s_.frameFg, s_.frameBg, std::string(1, char(rightTee)));
-    }
+    const int style = FrameStyleOf(settings_.boxStyle);
+    tk_.DrawFrame(left_, top_, right_, bottom_, settings_.frameFg, settings_.frameBg, style);
+    if (IsShadowStyle(settings_.boxStyle) && right_ < kColumns && bottom_ < kScreenRows)
+      tk_.DrawShadow(left_, top_, right_, bottom_, Toolkit::ShadowSide::Right);
+    if (hasInfo_)
+      tk_.DrawSeparator(left_, right_, separator_, settings_.frameFg, settings_.frameBg, style);
   }
 
   void DrawPathLine() {
@@ -199,14 +170,14 @@ class Browser {
       const std::size_t keep = static_cast<std::size_t>(right_ - left_ - (hasInfo_ ? 4 : 3));
       text = std::string(1, char(17)) + text.substr(text.size() - keep);
     }
-    tk_.PutText(left_ + 2, hasInfo_ ? top_ + 2 : top_, s_.frameFg, s_.frameBg, text);
+    tk_.PutText(left_ + 2, hasInfo_ ? top_ + 2 : top_, settings_.frameFg, settings_.frameBg, text);
   }
 
   void Key(int col, int row, std::string_view name) {
-    tk_.PutText(col, row, s_.highlightFg, s_.frameBg, name);
+    tk_.PutText(col, row, settings_.highlightFg, settings_.frameBg, name);
   }
   void Word(int col, int row, std::string_view text) {
-    tk_.PutText(col, row, s_.frameFg, s_.frameBg, text);
+    tk_.PutText(col, row, settings_.frameFg, settings_.frameBg, text);
   }
 
   void DrawInfo() {
@@ -216,19 +187,20 @@ class Browser {
     }
     const std::string arrow(reinterpret_cast<const char*>(kEnterArrow), 2);
     if (long_ || columns_ >= 3) {
-      tk_.ClearArea(left_ + 1, top_ + 1, right_ - 1, top_ + 3, s_.frameFg, s_.frameBg);
+      tk_.ClearArea(left_ + 1, top_ + 1, right_ - 1, top_ + 3, settings_.frameFg,
+                    settings_.frameBg);
       Word(left_ + 2, top_ + 3, "Matching files: ");
       Word(left_ + 18, top_ + 3, IntToText(listing_.FileCount()));
       const std::string total = "Total bytes: " + IntToText(listing_.totalBytes);
       Word(right_ - 1 - static_cast<int>(total.size()), top_ + 3, total);
-      if (s_.allowHelp) {
+      if (settings_.allowHelp) {
         Key(left_ + 2, top_ + 1, "F1");
         Word(left_ + 5, top_ + 1, "Help");
       }
       const int enterCol = left_ - 1 + (right_ - left_) / 2 - 6;
       Key(enterCol, top_ + 1, arrow);
       Word(enterCol + 3, top_ + 1, "Select");
-      if (s_.allowToggle) {
+      if (settings_.allowToggle) {
         Key(right_ - 13, top_ + 1, "Space");
         Word(right_ - 7, top_ + 1, "Toggle");
       }
@@ -270,10 +242,11 @@ class Browser {
     const int row = separator_ + 1 + (i - first_) / columns_;
     const std::string text = " " + FormatEntry(entry, long_) + " ";
     if (bar)
-      tk_.PutText(col, row, s_.barFg, s_.barBg, text);
+      tk_.PutText(col, row, settings_.barFg, settings_.barBg, text);
     else
-      tk_.PutText(col, row, (entry.attributes & attr::kDirectory) ? s_.directoryFg : s_.fileFg,
-                  s_.listBg, text);
+      tk_.PutText(col, row,
+                  (entry.attributes & attr::kDirectory) ? settings_.directoryFg : settings_.fileFg,
+                  settings_.listBg, text);
   }
 
   void WritePage() {
@@ -281,7 +254,8 @@ class Browser {
     if (Count() == 0)
       return;
     if (columns_ > 1 && last_ == Count())
-      tk_.ClearArea(left_ + 1, bottom_ - 1, right_ - 1, bottom_ - 1, s_.fileFg, s_.listBg);
+      tk_.ClearArea(left_ + 1, bottom_ - 1, right_ - 1, bottom_ - 1, settings_.fileFg,
+                    settings_.listBg);
     for (int i = first_; i <= last_; ++i) {
       if (i != selected_)
         WriteEntry(i, false);
@@ -311,8 +285,9 @@ class Browser {
 
   void ReadOnScreen() {
     DrawBox();
-    ReadListing(listing_, s_, [this] {
-      tk_.PutText(left_ + 2, separator_ + 1, s_.fileFg, s_.listBg + kBlink, "Reading files");
+    ReadListing(listing_, settings_, [this] {
+      tk_.PutText(left_ + 2, separator_ + 1, settings_.fileFg, settings_.listBg + kBlink,
+                  "Reading files");
       tk_.Present();
     });
     DrawInfo();
@@ -320,7 +295,7 @@ class Browser {
       first_ = selected_ = 1;
       WritePage();
     } else {
-      tk_.PutText(left_ + 2, separator_ + 1, s_.fileFg, s_.listBg, "No files ... ");
+      tk_.PutText(left_ + 2, separator_ + 1, settings_.fileFg, settings_.listBg, "No files ... ");
     }
   }
 
@@ -362,8 +337,10 @@ class Browser {
   std::optional<std::string> Field(std::string_view title, std::string text) {
     const std::vector<Cell> under = CopyScreen();
     const int x = DialogX();
-    tk_.DrawPanel(x, top_, x + kDialogWidth, top_ + 2, s_.frameFg, s_.frameBg, kDoubleLine);
-    tk_.PutTextBetween(x, x + kDialogWidth + 1, top_, s_.highlightFg, s_.frameBg, title);
+    tk_.DrawPanel(x, top_, x + kDialogWidth, top_ + 2, settings_.frameFg, settings_.frameBg,
+                  kDoubleLine);
+    tk_.PutTextBetween(x, x + kDialogWidth + 1, top_, settings_.highlightFg, settings_.frameBg,
+                       title);
     const std::uint8_t key = tk_.ReadField(x + 1, top_ + 1, "", kFieldWidth, text);
     PutScreen(under);
     if (key == key::kEsc)
@@ -421,17 +398,17 @@ class Browser {
     const int x = left_ + 55 > kColumns ? 11 : left_;
     const int y = top_ + 14 > kScreenRows ? (kScreenRows - 14) / 2 - 1 : top_;
     const std::vector<Cell> under = CopyScreen();
-    tk_.DrawPanel(x, y, x + 54, y + 13, s_.frameFg, s_.frameBg, kSingleLine);
+    tk_.DrawPanel(x, y, x + 54, y + 13, settings_.frameFg, settings_.frameBg, kSingleLine);
     const std::string current =
         std::string(" Current: ") + SortName(listing_.sort) +
         (listing_.ascending ? " in ASCENDING order" : " in DESCENDING order") +
         (zoomed_ ? " (Zoomed) " : " (not zoomed) ");
-    tk_.PutTextBetween(x, x + 55, y + 13, s_.highlightFg, s_.frameBg, current);
+    tk_.PutTextBetween(x, x + 55, y + 13, settings_.highlightFg, settings_.frameBg, current);
     const auto line = [&](int row, std::string_view name, std::string_view text) {
       Key(x + 4, row, name);
       Word(x + 7 + static_cast<int>(name.size()), row, text);
     };
-    if (s_.allowSorting) {
+    if (settings_.allowSorting) {
       line(y + 2, "Alt-D", "sort in native DOS order");
       line(y + 3, "Alt-N", "sort alphabetically by file Name");
       line(y + 4, "Alt-E", "sort alphabetically by file Extension");
@@ -439,15 +416,17 @@ class Browser {
       line(y + 6, "Alt-T", "sort by date/Time of file");
       line(y + 7, "Alt-O", "sort in ascending or descending Order");
     } else {
-      tk_.PutTextBetween(x, x + 55, y + 3, s_.frameFg, s_.frameBg, "SORTING DISABLED");
+      tk_.PutTextBetween(x, x + 55, y + 3, settings_.frameFg, settings_.frameBg,
+                         "SORTING DISABLED");
     }
-    if (s_.allowZoom)
+    if (settings_.allowZoom)
       line(y + 9, "Alt-Z", "toggle long/short box size");
-    if (s_.allowNavigation) {
+    if (settings_.allowNavigation) {
       line(y + 11, "Alt-C", "change to new drive/directory");
       line(y + 12, "Alt-B", "backup to parent directory");
     }
-    tk_.PutTextBetween(x, x + 55, y, s_.frameFg, s_.frameBg + kBlink, " press any key ... ");
+    tk_.PutTextBetween(x, x + 55, y, settings_.frameFg, settings_.frameBg + kBlink,
+                       " press any key ... ");
     tk_.ReadKeyCode();
     PutScreen(under);
   }
@@ -460,7 +439,7 @@ class Browser {
     PutScreen(saved_);
     LayOut();
     if (zoomed_) {
-      bottom_ = s_.zoomBottom;
+      bottom_ = settings_.zoomBottom;
       rows_ = bottom_ - separator_ - 1;
     }
     const int page = Page();
@@ -485,11 +464,11 @@ class Browser {
       zoomed_ = false;
       bottom_ = unzoomedBottom_;
     } else {
-      if (s_.zoomBottom <= bottom_ || s_.zoomBottom > kScreenRows)
+      if (settings_.zoomBottom <= bottom_ || settings_.zoomBottom > kScreenRows)
         return;
       PutScreen(saved_);
       zoomed_ = true;
-      bottom_ = s_.zoomBottom;
+      bottom_ = settings_.zoomBottom;
     }
     rows_ = bottom_ - separator_ - 1;
     RecomputeLast();
@@ -500,11 +479,13 @@ class Browser {
   // --- Keys.
 
   void Sort(std::uint8_t sort) {
-    if (!s_.allowSorting || listing_.sort == sort)
+    if (!settings_.allowSorting || listing_.sort == sort)
       return;
     listing_.sort = sort;
-    tk_.ClearArea(left_ + 1, separator_ + 1, right_ - 1, bottom_ - 1, s_.fileFg, s_.listBg);
-    tk_.PutText(left_ + 2, separator_ + 1, s_.fileFg, s_.listBg + kBlink, "Sorting files");
+    tk_.ClearArea(left_ + 1, separator_ + 1, right_ - 1, bottom_ - 1, settings_.fileFg,
+                  settings_.listBg);
+    tk_.PutText(left_ + 2, separator_ + 1, settings_.fileFg, settings_.listBg + kBlink,
+                "Sorting files");
     SortListing(listing_);
     first_ = selected_ = 1;
     WritePage();
@@ -516,7 +497,7 @@ class Browser {
       return Chosen(ShownDirectory() + EntryFileName(entry), listing_.directory + entry.hostName);
     listing_.directory = entry.hostName == ".." ? ParentDirectory(listing_.directory)
                                                 : EnterDirectory(listing_.directory, entry);
-    if (s_.returnDirectories) {
+    if (settings_.returnDirectories) {
       std::string host = listing_.directory;
       if (host.size() > 1)
         host.pop_back();
@@ -650,11 +631,11 @@ class Browser {
         return Choose();
       case key::kEsc:
       case key::kRightButton:
-        if (s_.allowEscape)
+        if (settings_.allowEscape)
           return BrowseResult{kBrowseCancelled, {}, {}};
         return std::nullopt;
       case key::kSpace:
-        if (s_.allowToggle)
+        if (settings_.allowToggle)
           Toggle();
         return std::nullopt;
       case key::kAltD:
@@ -673,40 +654,40 @@ class Browser {
         Sort(kSortTime);
         return std::nullopt;
       case key::kAltO:
-        if (s_.allowSorting) {
+        if (settings_.allowSorting) {
           listing_.ascending = !listing_.ascending;
           first_ = selected_ = 1;
           WritePage();
         }
         return std::nullopt;
       case key::kAltZ:
-        if (s_.allowZoom)
+        if (settings_.allowZoom)
           Zoom();
         return std::nullopt;
       case key::kAltC:
-        if (s_.allowNavigation)
+        if (settings_.allowNavigation)
           ChangeDirectory();
         return std::nullopt;
       case key::kAltB:
         // The root of the one file system has no parent.
-        if (s_.allowNavigation && listing_.directory.size() > 1) {
+        if (settings_.allowNavigation && listing_.directory.size() > 1) {
           listing_.directory = ParentDirectory(listing_.directory);
           ReadOnScreen();
         }
         return std::nullopt;
       case key::kF1:
-        if (s_.allowHelp)
+        if (settings_.allowHelp)
           HelpPanel();
         return std::nullopt;
       default:
-        if (key >= 33 && key <= 126 && s_.allowTyping)
+        if (key >= 33 && key <= 126 && settings_.allowTyping)
           return TypedCharacter(key);
         return std::nullopt;
     }
   }
 
   Toolkit& tk_;
-  const BrowserSettings& s_;
+  const BrowserSettings& settings_;
   DirListing listing_;
   bool long_ = true;
   bool zoomed_ = false;

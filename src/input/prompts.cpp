@@ -4,15 +4,14 @@
 #include <filesystem>
 #include <limits>
 
-#include "input/dir_listing.hpp"
+#include "input/directory_listing.hpp"
 #include "input/line_editor.hpp"
 #include "platform/colours.hpp"
-#include "platform/files.hpp"
+#include "platform/file_system.hpp"
 #include "platform/host_names.hpp"
 #include "platform/key_codes.hpp"
 #include "platform/locked_append.hpp"
 #include "platform/run_time_error.hpp"
-#include "platform/self_verification.hpp"
 #include "platform/strings.hpp"
 
 namespace ql {

@@ -6,7 +6,7 @@
 
 #include "input/browser.hpp"
 #include "input/browser_settings.hpp"
-#include "platform/files.hpp"
+#include "platform/file_system.hpp"
 #include "platform/toolkit.hpp"
 
 namespace ql {

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/files.hpp"
+#include "platform/file_system.hpp"
 #include "platform/run_time_error.hpp"
 
 namespace ql {

@@ -1,10 +1,10 @@
 #include "platform/host_names.hpp"
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 
 #include "platform/cp437.hpp"
-#include "platform/frame_encoder.hpp"
 
 namespace ql {
 
@@ -34,7 +34,26 @@ std::optional<char> Cp437Of(char32_t cp) {
   return std::nullopt;
 }
 
+bool NonEmpty(const char* s) {
+  return s != nullptr && *s != '\0';
+}
+
+bool ContainsUtf8(std::string_view s) {
+  std::string lower;
+  for (char c : s)
+    lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+}
+
 }  // namespace
+
+bool LocaleIsUtf8(const char* lcAll, const char* lcCtype, const char* lang) {
+  for (const char* v : {lcAll, lcCtype, lang}) {
+    if (NonEmpty(v))
+      return ContainsUtf8(v);
+  }
+  return false;
+}
 
 HostCharset LocaleCharset() {
   return LocaleIsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"))

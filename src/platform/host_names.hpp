@@ -15,6 +15,8 @@ namespace ql {
 // LC_CTYPE and LANG, as the terminal decides); in any other locale (C, POSIX, a Latin-1
 // locale) every byte is one character of ISO 8859-1, as the keyboard reads such a locale.
 enum class HostCharset { kUtf8, kLatin1 };
+// True when the locale variables (the first one set of LC_ALL, LC_CTYPE, LANG) name UTF-8.
+bool LocaleIsUtf8(const char* lcAll, const char* lcCtype, const char* lang);
 HostCharset LocaleCharset();
 
 // The host bytes of a name the player holds. A character the host's character set lacks

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/descriptor.hpp"
-#include "platform/files.hpp"
+#include "platform/file_system.hpp"
 
 namespace ql {
 

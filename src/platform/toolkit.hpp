@@ -26,6 +26,15 @@ inline constexpr int kNoLine = 0;
 inline constexpr int kSingleLine = 1;
 inline constexpr int kDoubleLine = 2;
 
+// Styles 5 to 9 are styles 0 to 4 with a shadow.
+constexpr bool IsShadowStyle(int style) {
+  return style >= 5 && style <= 9;
+}
+// The frame style of a style that may have a shadow.
+constexpr int FrameStyleOf(int style) {
+  return IsShadowStyle(style) ? style - 5 : style;
+}
+
 // The DOS text-mode toolkit: drawing on the 80 x 25 cell array, windows, screen slots,
 // the cursor, flowing text, keys and mouse as KeyCodes, pauses and the speaker.
 // Drawing is pure logic over the cell array; the display is only asked to show it, and
@@ -50,6 +59,14 @@ class Toolkit {
   // Lines in the across (DrawHLine) or down (DrawVLine) character of a style.
   void DrawHLine(int x1, int x2, int row, int fore, int back, int style);
   void DrawVLine(int col, int y1, int y2, int fore, int back, int style);
+  // An across line inside a frame of the style from x1 to x2 at row, joined to its sides by
+  // the style's tees at x1 and x2.
+  void DrawSeparator(int x1, int x2, int row, int fore, int back, int style);
+  // The shadow of a box from x1, y1 to x2, y2 in kShadowChar and kShadowAttr: on its left, as
+  // windows cast it (column x1 - 1 from row y1 + 1 down, and the row under it to x2 - 1), or on
+  // its right (column x2 + 1 from row y1 + 1 down, and the row under it from x1 + 1).
+  enum class ShadowSide { Left, Right };
+  void DrawShadow(int x1, int y1, int x2, int y2, ShadowSide side);
   void ClearArea(int x1, int y1, int x2, int y2, int fore, int back);
   void FillArea(int x1, int y1, int x2, int y2, int fore, int back, std::uint8_t ch);
 
@@ -167,8 +184,8 @@ class Toolkit {
   const ScreenBuffer& Screen() const;
   ScreenBuffer& Screen();
 
-  Display& display();
-  Clock& clock();
+  Display& GetDisplay();
+  Clock& GetClock();
 
  private:
   struct SavedWindow {

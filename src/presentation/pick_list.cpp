@@ -32,10 +32,10 @@ class PickList {
  public:
   PickList(Toolkit& tk, const PickSettings& settings, std::span<const std::string> items)
       : tk_(tk),
-        s_(settings),
+        settings_(settings),
         items_(items),
         count_(static_cast<int>(std::min<std::size_t>(items.size(), kMaxPickItems))),
-        g_(PickGeometryOf(settings, items)) {}
+        geometry_(PickGeometryOf(settings, items)) {}
 
   PickResult Run();
 
@@ -43,9 +43,9 @@ class PickList {
   std::string_view Item(int i) const { return ItemText(items_[static_cast<std::size_t>(i - 1)]); }
   bool Shown(int i) const { return i >= top_ && i <= LastShown(); }
   // Never past the last item: top_ never passes LastTop().
-  int LastShown() const { return top_ + g_.rows - 1; }
-  int RowOf(int i) const { return g_.y1 + 1 + (i - top_); }
-  int LastTop() const { return count_ - g_.rows + 1; }
+  int LastShown() const { return top_ + geometry_.rows - 1; }
+  int RowOf(int i) const { return geometry_.y1 + 1 + (i - top_); }
+  int LastTop() const { return count_ - geometry_.rows + 1; }
 
   void DrawNormal(int i);
   void DrawHighlighted(int i);
@@ -61,48 +61,48 @@ class PickList {
   int ItemUnderPointer() const;
 
   Toolkit& tk_;
-  const PickSettings& s_;
+  const PickSettings& settings_;
   std::span<const std::string> items_;
   int count_;
-  PickGeometry g_;
+  PickGeometry geometry_;
   int top_ = 1;      // PickTop
   int current_ = 1;  // PickCurrent
 };
 
 void PickList::DrawNormal(int i) {
-  const std::uint8_t normal = s_.colours.normal;
+  const std::uint8_t normal = settings_.colours.normal;
   const std::string_view text = Item(i);
-  const std::string row = "   " + PadOrCut(text, static_cast<std::size_t>(g_.width)) + " ";
-  tk_.PutText(g_.x1 + 1, RowOf(i), ForeOf(normal), BackOf(normal), row);
+  const std::string row = "   " + PadOrCut(text, static_cast<std::size_t>(geometry_.width)) + " ";
+  tk_.PutText(geometry_.x1 + 1, RowOf(i), ForeOf(normal), BackOf(normal), row);
   const std::size_t p = FirstCapital(text);
   // A capital cut off by a narrowed frame has no cell of its own in the row.
-  if (p != 0 && p <= static_cast<std::size_t>(g_.width))
-    tk_.PutText(g_.x1 + 3 + static_cast<int>(p), RowOf(i), ForeOf(s_.colours.hot),
-                BackOf(s_.colours.hot), text.substr(p - 1, 1));
+  if (p != 0 && p <= static_cast<std::size_t>(geometry_.width))
+    tk_.PutText(geometry_.x1 + 3 + static_cast<int>(p), RowOf(i), ForeOf(settings_.colours.hot),
+                BackOf(settings_.colours.hot), text.substr(p - 1, 1));
 }
 
 void PickList::DrawHighlighted(int i) {
-  const std::uint8_t attr = s_.colours.highlight;
-  std::string row(1, static_cast<char>(s_.leftMarker));
+  const std::uint8_t attr = settings_.colours.highlight;
+  std::string row(1, static_cast<char>(settings_.leftMarker));
   row += "  ";
-  row += PadOrCut(Item(i), static_cast<std::size_t>(g_.width));
-  row += static_cast<char>(s_.rightMarker);
-  tk_.PutText(g_.x1 + 1, RowOf(i), ForeOf(attr), BackOf(attr), row);
+  row += PadOrCut(Item(i), static_cast<std::size_t>(geometry_.width));
+  row += static_cast<char>(settings_.rightMarker);
+  tk_.PutText(geometry_.x1 + 1, RowOf(i), ForeOf(attr), BackOf(attr), row);
 }
 
 void PickList::DrawScrollMarks() {
-  if (!g_.scrolling)
+  if (!geometry_.scrolling)
     return;
-  const int fore = ForeOf(s_.colours.frame), back = BackOf(s_.colours.frame);
-  const int upRow = g_.y1 + 1, downRow = g_.y2 - 1;
+  const int fore = ForeOf(settings_.colours.frame), back = BackOf(settings_.colours.frame);
+  const int upRow = geometry_.y1 + 1, downRow = geometry_.y2 - 1;
   if (top_ > 1)
-    tk_.PutText(g_.x2, upRow, fore, back, "\x18");
+    tk_.PutText(geometry_.x2, upRow, fore, back, "\x18");
   else
-    tk_.DrawVLine(g_.x2, upRow, upRow, fore, back, s_.frameStyle);
+    tk_.DrawVLine(geometry_.x2, upRow, upRow, fore, back, settings_.frameStyle);
   if (LastShown() < count_)
-    tk_.PutText(g_.x2, downRow, fore, back, "\x19");
+    tk_.PutText(geometry_.x2, downRow, fore, back, "\x19");
   else
-    tk_.DrawVLine(g_.x2, downRow, downRow, fore, back, s_.frameStyle);
+    tk_.DrawVLine(geometry_.x2, downRow, downRow, fore, back, settings_.frameStyle);
 }
 
 void PickList::Redraw() {
@@ -121,7 +121,7 @@ void PickList::MoveTo(int i) {
 void PickList::Step(std::uint8_t key, int step) {
   DrawNormal(current_);
   // Only the arrow keys come round from one end to the other, and only when all items show.
-  const bool wraps = !g_.scrolling && (key == key::kDown || key == key::kUp);
+  const bool wraps = !geometry_.scrolling && (key == key::kDown || key == key::kUp);
   current_ = wraps ? WrapStep(current_, step, count_) : std::clamp(current_ + step, 1, count_);
   if (current_ > LastShown()) {
     ++top_;
@@ -135,8 +135,8 @@ void PickList::Step(std::uint8_t key, int step) {
 }
 
 void PickList::PageUp() {
-  const int r = g_.rows;
-  if (!g_.scrolling) {
+  const int r = geometry_.rows;
+  if (!geometry_.scrolling) {
     if (current_ > 1)
       MoveTo(1);
     return;
@@ -151,8 +151,8 @@ void PickList::PageUp() {
 }
 
 void PickList::PageDown() {
-  const int r = g_.rows;
-  if (!g_.scrolling) {
+  const int r = geometry_.rows;
+  if (!geometry_.scrolling) {
     if (current_ < count_)
       MoveTo(count_);
     return;
@@ -177,7 +177,7 @@ void PickList::LetterJump(char letter) {
       MoveTo(i);
     } else {
       current_ = i;
-      top_ = i + g_.rows - 1 > count_ ? LastTop() : i;
+      top_ = i + geometry_.rows - 1 > count_ ? LastTop() : i;
       Redraw();
     }
     return;
@@ -186,18 +186,20 @@ void PickList::LetterJump(char letter) {
 
 int PickList::ItemUnderPointer() const {
   const auto cell = tk_.PointerCell();
-  if (!cell || cell->first <= g_.x1 || cell->first >= g_.x2)
+  if (!cell || cell->first <= geometry_.x1 || cell->first >= geometry_.x2)
     return 0;
-  const int i = top_ + (cell->second - (g_.y1 + 1));
-  return cell->second > g_.y1 && cell->second < g_.y2 && Shown(i) ? i : 0;
+  const int i = top_ + (cell->second - (geometry_.y1 + 1));
+  return cell->second > geometry_.y1 && cell->second < geometry_.y2 && Shown(i) ? i : 0;
 }
 
 PickResult PickList::Run() {
   if (count_ == 0)
     return {key::kEsc, 0};
-  const PickColours& c = s_.colours;
-  tk_.DrawFrame(g_.x1, g_.y1, g_.x2, g_.y2, ForeOf(c.frame), BackOf(c.frame), s_.frameStyle);
-  tk_.ClearArea(g_.x1 + 1, g_.y1 + 1, g_.x2 - 1, g_.y2 - 1, ForeOf(c.normal), BackOf(c.normal));
+  const PickColours& c = settings_.colours;
+  tk_.DrawFrame(geometry_.x1, geometry_.y1, geometry_.x2, geometry_.y2, ForeOf(c.frame),
+                BackOf(c.frame), settings_.frameStyle);
+  tk_.ClearArea(geometry_.x1 + 1, geometry_.y1 + 1, geometry_.x2 - 1, geometry_.y2 - 1,
+                ForeOf(c.normal), BackOf(c.normal));
   Redraw();
   for (;;) {
     const std::uint8_t k = tk_.ReadKeyCode();

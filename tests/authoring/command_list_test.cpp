@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "authoring/quorlin_commands.hpp"
 #include "authoring/test_compiler.hpp"
+#include "quorlin/quorlin_commands.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace ql {

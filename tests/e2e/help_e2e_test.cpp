@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "authoring/test_writer.hpp"
-#include "platform/pty_terminal.hpp"
 #include "pty_input.hpp"
 #include "support/headless_rig.hpp"
+#include "terminal/pty_terminal.hpp"
 
 namespace ql {
 namespace {

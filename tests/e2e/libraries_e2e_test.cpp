@@ -7,8 +7,8 @@
 #include <string>
 
 #include "authoring/test_writer.hpp"
-#include "platform/pty_terminal.hpp"
 #include "support/headless_rig.hpp"
+#include "terminal/pty_terminal.hpp"
 
 namespace ql {
 namespace {

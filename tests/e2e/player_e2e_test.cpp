@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/pty_terminal.hpp"
-#include "platform/self_verification.hpp"
+#include "host/self_verification.hpp"
 #include "support/headless_rig.hpp"
+#include "terminal/pty_terminal.hpp"
 
 namespace ql {
 namespace {

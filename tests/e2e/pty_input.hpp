@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/pty_terminal.hpp"
+#include "terminal/pty_terminal.hpp"
 
 namespace ql::testing {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/pty_terminal.hpp"
+#include "terminal/pty_terminal.hpp"
 
 namespace ql {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "authoring/test_writer.hpp"
-#include "platform/pty_terminal.hpp"
 #include "pty_input.hpp"
 #include "support/headless_rig.hpp"
+#include "terminal/pty_terminal.hpp"
 
 namespace ql {
 namespace {

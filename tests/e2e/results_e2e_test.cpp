@@ -7,12 +7,12 @@
 #include <fstream>
 #include <string>
 
-#include "authoring/results_export.hpp"
 #include "authoring/test_writer.hpp"
-#include "platform/pty_terminal.hpp"
+#include "gradebook/results_export.hpp"
 #include "pty_input.hpp"
 #include "support/headless_rig.hpp"
 #include "support/scratch_dir.hpp"
+#include "terminal/pty_terminal.hpp"
 
 namespace ql {
 namespace {

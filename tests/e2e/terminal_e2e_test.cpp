@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "platform/pty_terminal.hpp"
+#include "terminal/pty_terminal.hpp"
 
 namespace ql {
 namespace {

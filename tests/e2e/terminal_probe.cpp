@@ -9,7 +9,8 @@
 #include <limits>
 #include <string>
 
-#include "platform/terminal_platform.hpp"
+#include "platform/signal_cleanup.hpp"
+#include "terminal/terminal_platform.hpp"
 
 namespace {
 

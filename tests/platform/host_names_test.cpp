@@ -93,5 +93,12 @@ TEST(HostNames, TheLocaleDecidesAsTheTerminalDoes) {
   }
 }
 
+TEST(LocaleIsUtf8, TheFirstVariableSetDecides) {
+  EXPECT_TRUE(LocaleIsUtf8(nullptr, nullptr, "de_DE.UTF-8"));
+  EXPECT_TRUE(LocaleIsUtf8("", "C.utf8", "C"));
+  EXPECT_FALSE(LocaleIsUtf8("C", nullptr, "en_US.UTF-8"));  // LC_ALL wins
+  EXPECT_FALSE(LocaleIsUtf8(nullptr, nullptr, nullptr));
+}
+
 }  // namespace
 }  // namespace ql

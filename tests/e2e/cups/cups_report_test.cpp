@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "core/report.hpp"
+#include "host/host_printers.hpp"
 #include "platform/cp437.hpp"
 #include "platform/headless.hpp"
-#include "platform/printer.hpp"
 #include "platform/toolkit.hpp"
 #include "support/results_fixtures.hpp"
 #include "support/scratch_dir.hpp"

@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "platform/pty_terminal.hpp"
 #include "support/temp_directory.hpp"
+#include "terminal/pty_terminal.hpp"
 
 namespace ql {
 namespace {

@@ -1,0 +1,157 @@
+#include "commands/program_launcher.hpp"
+
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "core/run_context.hpp"
+#include "platform/directory_keeper.hpp"
+#include "platform/host_names.hpp"
+#include "platform/process_launcher.hpp"
+#include "platform/strings.hpp"
+#include "platform/swap_executor.hpp"
+
+namespace ql {
+namespace {
+
+struct Interpreter {
+  std::string program;
+  std::string commandSwitch;
+};
+
+// COMSPEC with "/c" as a DOS test names it; else the shell every Linux system has.
+Interpreter CommandInterpreter() {
+  if (const char* comspec = std::getenv("COMSPEC"); comspec != nullptr && *comspec != '\0')
+    return {comspec, "/c"};
+  return {"/bin/sh", "-c"};
+}
+
+// The terminal goes to the child in its normal state, with the player's last frame shown, and
+// comes back with the whole screen sent again.
+class HandOver {
+ public:
+  explicit HandOver(Toolkit& tk) : tk_(tk) {
+    tk_.Present();
+    tk_.GetDisplay().Suspend();
+  }
+  ~HandOver() { tk_.GetDisplay().Resume(); }
+  HandOver(const HandOver&) = delete;
+  HandOver& operator=(const HandOver&) = delete;
+
+ private:
+  Toolkit& tk_;
+};
+
+// The command line goes to the interpreter exactly as written, as one argument, in the host's
+// bytes (the names in it are the files' names on disk), with the terminal handed over to the
+// child while run starts it and waits.
+int RunHandedOver(Toolkit& tk, std::string_view hostDirectory, const std::string& command,
+                  auto&& run) {
+  const Interpreter interpreter = CommandInterpreter();
+  const std::vector<std::string> arguments{interpreter.commandSwitch,
+                                           std::string(hostDirectory) + Cp437NameToHost(command)};
+  const HandOver handOver(tk);
+  return run(interpreter.program, arguments);
+}
+
+// Swap space is given back however the swapped run ends.
+class Reservation {
+ public:
+  explicit Reservation(SwapExecutor& executor) : executor_(executor) {}
+  ~Reservation() { executor_.SwapRelease(); }
+  Reservation(const Reservation&) = delete;
+  Reservation& operator=(const Reservation&) = delete;
+
+ private:
+  SwapExecutor& executor_;
+};
+
+// The first of ~zqtemp.001 to ~zqtemp.009 in the temporary directory that does not exist.
+std::optional<std::string> FreeSwapFileName() {
+  const std::string stem = TemporaryDirectory() + "/~zqtemp.00";
+  for (char digit = '1'; digit <= '9'; ++digit) {
+    std::string name = stem + digit;
+    if (!HostEntryExists(name))
+      return name;
+  }
+  return std::nullopt;
+}
+
+// The name part of a program's word: no drive, no directory, no extension.
+std::string_view ProgramNamePart(std::string_view word) {
+  const std::size_t slash = word.find_last_of("\\/:");
+  if (slash != std::string_view::npos)
+    word.remove_prefix(slash + 1);
+  if (const std::size_t dot = word.rfind('.'); dot != std::string_view::npos)
+    word = word.substr(0, dot);
+  return word;
+}
+
+// Starts a program through the launcher, the player staying in memory.
+auto Launch(RunContext& ctx) {
+  return [&ctx](const std::string& program, const std::vector<std::string>& arguments) {
+    return ctx.launcher->Run(program, arguments);
+  };
+}
+
+// What every run shares: nothing in restricted mode or without a launcher; else the companion
+// switch added, the current directory kept while run runs the adjusted command, then made
+// current again and the cursor hidden. run returns false when it ran nothing; the directory and
+// the cursor are then left as they are.
+void RunKeepingDirectory(RunContext& ctx, std::string_view command, auto&& run) {
+  if (ctx.restricted || ctx.launcher == nullptr)
+    return;
+  std::string adjusted(command);
+  AdjustCompanionCommand(adjusted);
+  const DirectoryKeeper directory;
+  if (!run(adjusted))
+    return;
+  directory.Restore();
+  ctx.toolkit.CursorOff();
+}
+
+}  // namespace
+
+void AdjustCompanionCommand(std::string& command) {
+  const std::size_t blank = command.find(' ');
+  const std::string_view firstWord = std::string_view(command).substr(0, blank);
+  const std::string name = UpperCase(ProgramNamePart(firstWord));
+  if (name == "ZQCALC" || name == "ZQCALEND") {
+    command = std::string(firstWord) + " /ZQ";
+  } else if (name == "ZQSHOW" || name == "ZQNOTES" || name == "ZQQUOTE") {
+    if (blank == std::string::npos)
+      command += " /ZQ";
+    else
+      command = std::string(firstWord) + " /ZQ " + command.substr(blank);
+  }
+}
+
+void RunProgram(RunContext& ctx, std::string_view command, std::string_view hostDirectory) {
+  RunKeepingDirectory(ctx, command, [&](const std::string& adjusted) {
+    RunHandedOver(ctx.toolkit, hostDirectory, adjusted, Launch(ctx));
+    return true;
+  });
+}
+
+void RunProgramSwapped(RunContext& ctx, std::string_view command, std::string_view hostDirectory) {
+  RunKeepingDirectory(ctx, command, [&](const std::string& adjusted) {
+    const std::uint8_t textAttr = ctx.toolkit.TextAttr();
+    const std::optional<std::string> swapFile = FreeSwapFileName();
+    if (!swapFile)
+      return false;  // all nine names taken: nothing is run
+    if (ctx.executor == nullptr || !ctx.executor->SwapPrepare(*swapFile)) {
+      // No swap space: the same adjusted command, with the player staying in memory.
+      RunHandedOver(ctx.toolkit, hostDirectory, adjusted, Launch(ctx));
+    } else {
+      const Reservation reservation(*ctx.executor);
+      RunHandedOver(ctx.toolkit, hostDirectory, adjusted,
+                    [&](const std::string& program, const std::vector<std::string>& arguments) {
+                      return ctx.executor->SwapRun(program, arguments);
+                    });
+    }
+    ctx.toolkit.SetTextColours(textAttr & 0x0F, textAttr >> 4);
+    return true;
+  });
+}
+
+}  // namespace ql

@@ -1,0 +1,203 @@
+#include "quorlin/quorlin_commands.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "authoring/command_list.hpp"
+#include "authoring/source_writer.hpp"
+#include "authoring/test_check.hpp"
+#include "authoring/test_compiler.hpp"
+#include "authoring/test_reader.hpp"
+#include "core/test_records.hpp"
+#include "errors/error_exit.hpp"
+#include "errors/run_time_error.hpp"
+#include "imports/aiken_import.hpp"
+#include "imports/bank_import.hpp"
+#include "imports/gift_import.hpp"
+#include "platform/file_system.hpp"
+
+namespace ql {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<std::string> ReadWholeFile(const fs::path& path, const CommandStreams& streams) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) {
+    streams.err << "quorlin: cannot read " << path.string() << ": it is a directory\n";
+    return std::nullopt;
+  }
+  errno = 0;
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  if (in) {
+    bytes << in.rdbuf();
+  }
+  if (!in) {
+    streams.err << "quorlin: cannot read " << path.string();
+    if (errno != 0) {
+      streams.err << ": " << std::strerror(errno);
+    }
+    streams.err << "\n";
+    return std::nullopt;
+  }
+  return std::move(bytes).str();
+}
+
+// Writes under a temporary name beside the target and renames it over the target when
+// complete: a failure leaves the old file, or none, never part of a new one.
+bool WriteWholeFile(const fs::path& path, std::string_view bytes, const CommandStreams& streams) {
+  std::error_code ec;
+  if (const fs::path dir = path.parent_path(); !dir.empty() && !fs::is_directory(dir, ec)) {
+    streams.err << "quorlin: cannot write " << path.string() << ": there is no directory "
+                << dir.string() << "\n";
+    return false;
+  }
+  try {
+    ReplaceHostFile(path.string(), bytes);
+    return true;
+  } catch (const RunTimeError& error) {
+    streams.err << "quorlin: cannot write " << path.string() << ": " << ErrorText(error.Code())
+                << "\n";
+    return false;
+  }
+}
+
+// The created stamp of a source that gives none: SOURCE_DATE_EPOCH when set, so that builds
+// are reproducible, else the local time now.
+DosStamp DefaultStamp(const CommandStreams& streams) {
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr && *epoch != '\0') {
+    char* end = nullptr;
+    const long long seconds = std::strtoll(epoch, &end, 10);
+    if (*end == '\0') {
+      return DosStampFromEpoch(seconds);
+    }
+    // A build meant to be reproducible that silently is not would go unnoticed.
+    streams.err << "quorlin: warning: SOURCE_DATE_EPOCH=" << epoch
+                << " is not a number of seconds; the time now is used\n";
+  }
+  return DosStampFromLocalTime(std::time(nullptr));
+}
+
+bool IsTestFile(std::string_view bytes) {
+  return HasTestMagic({reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                       std::min(bytes.size(), kTestMagic.size())});
+}
+
+// The test in a test file; nothing, with the reason in findings, when the player could not
+// read it. What the player's tables would cut short is an error too.
+std::optional<TestImage> ReadTestFile(std::string_view bytes, Diagnostics& findings) {
+  std::vector<std::string> cuts;
+  try {
+    TestImage image = ReadTestImage(bytes, &cuts);
+    for (const std::string& cut : cuts) {
+      findings.Error({}, cut);
+    }
+    return image;
+  } catch (const TestReadError& error) {
+    findings.Error({}, error.what());
+    return std::nullopt;
+  }
+}
+
+using BankImporter = std::string (*)(std::string_view bank, std::string_view title,
+                                     Diagnostics& findings);
+
+// Reads a bank, checks its characters, imports it and prints or writes the source it made,
+// unless an error makes that worthless. The findings come out in the order of the bank.
+int ImportBank(BankImporter import, const fs::path& bank, const std::optional<fs::path>& output,
+               bool ascii, const CommandStreams& streams) {
+  const auto bytes = ReadWholeFile(bank, streams);
+  if (!bytes) {
+    return 1;
+  }
+  Diagnostics findings;
+  std::string source;
+  if (const std::optional<std::string> text = CheckBankText(*bytes, ascii, findings)) {
+    source = import(*text, bank.stem().string(), findings);
+  }
+  streams.err << findings.Format(bank.string());
+  if (findings.HasErrors()) {
+    streams.err << "quorlin: " << bank.string() << " not imported; nothing written\n";
+    return 1;
+  }
+  if (!output) {
+    streams.out << source;
+    return 0;
+  }
+  return WriteWholeFile(*output, source, streams) ? 0 : 1;
+}
+
+}  // namespace
+
+int BuildCommand(const fs::path& source, const std::optional<fs::path>& output,
+                 const CommandStreams& streams) {
+  const auto text = ReadWholeFile(source, streams);
+  if (!text) {
+    return 1;
+  }
+  Diagnostics findings;
+  const std::optional<std::string> bytes =
+      CompileTestSource(*text, source.string(), DefaultStamp(streams), findings);
+  streams.err << findings.Format(source.string());
+  if (!bytes) {
+    streams.err << "quorlin: " << source.string() << " not built; nothing written\n";
+    return 1;
+  }
+  const fs::path target = output ? *output : fs::path(source).replace_extension(".QLT");
+  return WriteWholeFile(target, *bytes, streams) ? 0 : 1;
+}
+
+int CheckCommand(const fs::path& file, const CommandStreams& streams) {
+  const auto bytes = ReadWholeFile(file, streams);
+  if (!bytes) {
+    return 1;
+  }
+  Diagnostics findings;
+  // After the findings, every command the test would have obeyed, for whoever must trust it.
+  std::vector<CommandUse> commands;
+  if (IsTestFile(*bytes)) {
+    if (const std::optional<TestImage> image = ReadTestFile(*bytes, findings)) {
+      CheckTestImage(*image, {}, findings);
+      commands = CommandsOfTest(*image, {});
+    }
+  } else if (const std::optional<TestSource> source =
+                 CheckTestSource(*bytes, file.string(), DefaultStamp(streams), findings)) {
+    commands = CommandsOfTest(source->image, source->map);
+  }
+  streams.err << findings.Format(file.string()) << CommandNotes(commands).Format(file.string());
+  return findings.HasErrors() ? 1 : 0;
+}
+
+int DumpCommand(const fs::path& testFile, const CommandStreams& streams) {
+  const auto bytes = ReadWholeFile(testFile, streams);
+  if (!bytes) {
+    return 1;
+  }
+  Diagnostics findings;
+  const std::optional<TestImage> image = ReadTestFile(*bytes, findings);
+  streams.err << findings.Format(testFile.string());
+  if (!image) {
+    return 1;
+  }
+  streams.out << WriteTestSource(*image);
+  return 0;
+}
+
+int ImportAikenCommand(const fs::path& bank, const std::optional<fs::path>& output, bool ascii,
+                       const CommandStreams& streams) {
+  return ImportBank(ImportAiken, bank, output, ascii, streams);
+}
+
+int ImportGiftCommand(const fs::path& bank, const std::optional<fs::path>& output, bool ascii,
+                      const CommandStreams& streams) {
+  return ImportBank(ImportGift, bank, output, ascii, streams);
+}
+
+}  // namespace ql

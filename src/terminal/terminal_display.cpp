@@ -1,0 +1,365 @@
+#include "terminal/terminal_display.hpp"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/host_names.hpp"
+#include "terminal/key_decoder.hpp"
+#include "terminal/system_clock.hpp"
+#include "terminal/terminfo.hpp"
+
+namespace ql {
+namespace {
+
+// How long the rest of an escape sequence may take to arrive before a lone Esc is the Esc key.
+constexpr int kEscapeDelayMs = 60;
+// Undecodable input beyond this is dropped at once rather than waited on.
+constexpr std::size_t kMaxPendingInput = 1 << 16;
+
+constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+// What a child program may have left behind on the screen: colours, a scroll region, origin
+// or insert mode, autowrap off, text outside the 80 x 25 cells. Sent before the full redraw.
+constexpr std::string_view kAfterChild = "\x1b[0m\x1b[r\x1b[?6l\x1b[4l\x1b[?7h\x1b[H\x1b[2J";
+
+struct Size {
+  int cols = 0, rows = 0;
+  bool Enough() const { return cols >= kColumns && rows >= kRows; }
+};
+
+std::optional<Size> TerminalSize(int fd) {
+  winsize ws{};
+  if (ioctl(fd, TIOCGWINSZ, &ws) != 0)
+    return std::nullopt;
+  return Size{ws.ws_col, ws.ws_row};
+}
+
+std::string SmallMessage(Size size) {
+  return "qlplay: this terminal is " + std::to_string(size.cols) + "x" + std::to_string(size.rows) +
+         "; the player needs at least 80 columns and 25 rows";
+}
+
+bool StartsWith(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
+
+// Terminals that report the mouse the xterm way, even where their description does not say so.
+bool XtermLike(std::string_view term) {
+  for (std::string_view family :
+       {"xterm", "screen", "tmux", "rxvt", "alacritty", "foot", "kitty", "wezterm", "vte", "st-"}) {
+    if (StartsWith(term, family))
+      return true;
+  }
+  return false;
+}
+
+// The terminal's own sequences for the encoder's cursor moves, unless they are the ANSI ones,
+// whose shorter forms the encoder then uses.
+void OwnCursorMoves(const Terminfo& info, TerminalFeatures& features) {
+  // The ANSI move as most terminals describe it gives the ANSI form at every cell: no need to
+  // fill it in 2000 times at every start.
+  if (info.String("cup") == "\x1b[%i%p1%d;%p2%dH")
+    return;
+  std::vector<std::string> at;
+  bool ansi = true;
+  for (int row = 1; row <= kRows; ++row) {
+    for (int col = 1; col <= kColumns; ++col) {
+      std::optional<std::string> move = info.WithParameters("cup", row - 1, col - 1);
+      if (!move)
+        return;
+      ansi = ansi && *move == "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
+      at.push_back(std::move(*move));
+    }
+  }
+  if (ansi)
+    return;
+  features.cursorAt = std::move(at);
+  std::vector<std::string> right;
+  for (int n = 1; n < kColumns; ++n) {
+    std::optional<std::string> move = info.WithParameters("cuf", n);
+    if (!move)
+      return;  // every move then goes to its cell
+    right.push_back(std::move(*move));
+  }
+  features.cursorRight = std::move(right);
+  if (auto clear = info.String("clear"))
+    features.clearScreen = *clear;
+}
+
+}  // namespace
+
+std::optional<std::string> TerminalDisplay::CheckTerminal(const Terminfo& info) {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    return std::string("qlplay: the player needs a terminal for its input and output");
+  }
+  const auto size = TerminalSize(STDOUT_FILENO);
+  if (!size)
+    return std::string("qlplay: the size of this terminal cannot be read");
+  if (!size->Enough())
+    return SmallMessage(*size);
+  // A terminal described as unable to place its cursor (TERM=dumb, a printing terminal) would
+  // show the screens as a stream of escape sequences.
+  if (info.Loaded() && !info.String("cup")) {
+    const char* term = std::getenv("TERM");
+    return "qlplay: the terminal \"" + std::string(term ? term : "") +
+           "\" cannot move its cursor; the player needs one that can, such as xterm or the "
+           "Linux console";
+  }
+  return std::nullopt;
+}
+
+std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(const Terminfo& info) {
+  const bool described = info.Loaded();
+  const char* termEnv = std::getenv("TERM");
+  const std::string_view term = termEnv ? termEnv : "";
+
+  TerminalFeatures features;
+  features.colours = ChooseColourMode(described ? info.Number("colors") : 8,
+                                      std::getenv("COLORTERM"), std::getenv("NO_COLOR"));
+  features.utf8 = LocaleCharset() == HostCharset::kUtf8;
+  features.cursorShape = info.String("Ss").has_value() || XtermLike(term);
+  if (auto s = info.String("cnorm"))
+    features.showCursor = *s;
+  if (auto s = info.String("civis"))
+    features.hideCursor = *s;
+  if (auto acsc = info.String("acsc"); acsc && info.String("smacs") && info.String("rmacs")) {
+    features.enterAcs = *info.String("smacs");
+    features.leaveAcs = *info.String("rmacs");
+    for (std::size_t i = 0; i + 1 < acsc->size(); i += 2) {
+      const auto letter = static_cast<unsigned char>((*acsc)[i]);
+      if (letter < 128)
+        features.acsMap[letter] = (*acsc)[i + 1];
+    }
+  }
+  OwnCursorMoves(info, features);
+  const bool mouse = info.String("kmous").has_value() || XtermLike(term);
+
+  std::string enter = info.String("smcup").value_or("");
+  std::string leave = "\x1b[0m";
+  if (mouse) {
+    enter += kMouseOn;
+    leave += kMouseOff;
+  }
+  leave += features.leaveAcs;
+  if (features.cursorShape)
+    leave += info.String("Se").value_or("\x1b[0 q");
+  leave += features.showCursor;
+  // Without an alternate screen (the Linux console) the player's screen is cleared instead.
+  leave += info.String("rmcup").value_or("\x1b[H\x1b[2J");
+  return std::unique_ptr<TerminalDisplay>(
+      new TerminalDisplay(std::move(features), mouse, std::move(enter), std::move(leave)));
+}
+
+TerminalDisplay::TerminalDisplay(TerminalFeatures features, bool mouse, std::string enter,
+                                 std::string leave)
+    : encoder_(std::move(features)),
+      mouse_(mouse),
+      enter_(std::move(enter)),
+      leave_(std::move(leave)),
+      guard_(STDIN_FILENO, STDOUT_FILENO) {
+  guard_.Enter(enter_, leave_);
+  const auto size = TerminalSize(out_);
+  tooSmall_ = size && !size->Enough();
+}
+
+TerminalDisplay::~TerminalDisplay() {
+  Restore();
+}
+
+bool TerminalDisplay::ColourFlag() const {
+  return colourMode() != ColourMode::Monochrome;
+}
+
+void TerminalDisplay::Send(const std::string& bytes) {
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = write(out_, data, left);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0 && errno == EAGAIN) {
+      pollfd p{out_, POLLOUT, 0};
+      poll(&p, 1, 100);
+      continue;
+    }
+    if (n <= 0)
+      return;  // the terminal is gone: nothing left to show it on
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+void TerminalDisplay::Present(const ScreenBuffer& screen, const Cursor& cursor) {
+  frame_ = screen;
+  cursor_ = cursor;
+  haveFrame_ = true;
+  if (suspended_ || restored_ || tooSmall_)
+    return;
+  std::string out;
+  encoder_.Encode(screen, cursor, out);
+  Send(out);
+}
+
+void TerminalDisplay::Redraw() {
+  if (suspended_ || restored_)
+    return;
+  std::string out;
+  if (tooSmall_) {
+    const auto size = TerminalSize(out_).value_or(Size{});
+    std::string notice = SmallMessage(size);
+    if (size.cols > 0 && notice.size() > static_cast<std::size_t>(size.cols))
+      notice.resize(size.cols);
+    encoder_.EncodeNotice(notice, out);
+  } else {
+    encoder_.Invalidate();
+    if (haveFrame_)
+      encoder_.Encode(frame_, cursor_, out);
+  }
+  Send(out);
+}
+
+void TerminalDisplay::OnResize() {
+  const auto size = TerminalSize(out_);
+  tooSmall_ = size && !size->Enough();
+  // Terminals rewrap or clear on a resize: whatever was shown is unknown now.
+  Redraw();
+}
+
+std::optional<InputEvent> TerminalDisplay::TakeDecoded(bool escapeTimedOut) {
+  const DecodeOptions options{.utf8 = encoder_.features().utf8};
+  while (!input_.empty()) {
+    const bool complete = escapeTimedOut || input_.size() > kMaxPendingInput;
+    const DecodeResult r = DecodeInput(input_, complete, options);
+    if (r.status == DecodeResult::Status::NeedMore)
+      return std::nullopt;
+    input_.erase(0, r.length);
+    inputSinceMs_ = MonotonicMs();
+    if (r.status != DecodeResult::Status::Event)
+      continue;
+    const InputEvent::Kind kind = r.event.kind;
+    if (!mouse_ && kind != InputEvent::Kind::Key && kind != InputEvent::Kind::Break)
+      continue;
+    return r.event;
+  }
+  return std::nullopt;
+}
+
+std::optional<InputEvent> TerminalDisplay::WaitEvent(int timeoutMs) {
+  const std::int64_t start = MonotonicMs();
+  auto escapeTimedOut = [this] {
+    return !input_.empty() && MonotonicMs() - inputSinceMs_ >= kEscapeDelayMs;
+  };
+  if (!kept_.empty()) {
+    const InputEvent event = kept_.front();
+    kept_.pop_front();
+    return event;
+  }
+  for (;;) {
+    if (auto event = TakeDecoded(escapeTimedOut()))
+      return event;
+
+    const std::int64_t now = MonotonicMs();
+    int wait = -1;
+    if (timeoutMs >= 0)
+      wait = static_cast<int>(std::max<std::int64_t>(0, start + timeoutMs - now));
+    if (!input_.empty()) {
+      const auto escapeWait =
+          static_cast<int>(std::max<std::int64_t>(0, inputSinceMs_ + kEscapeDelayMs - now));
+      wait = wait < 0 ? escapeWait : std::min(wait, escapeWait);
+    }
+
+    pollfd fds[2] = {{in_, POLLIN, 0}, {guard_.SignalFd(), POLLIN, 0}};
+    const int ready = poll(fds, 2, wait);
+    // Input that can no longer be waited for ends the program as a hang-up does; even an
+    // unbounded wait returns an event.
+    if (ready < 0 && errno != EINTR)
+      return InputEvent{.kind = InputEvent::Kind::Break};
+    if (ready <= 0) {
+      if (timeoutMs >= 0 && MonotonicMs() - start >= timeoutMs)
+        return TakeDecoded(escapeTimedOut());
+      continue;
+    }
+    if (fds[1].revents & POLLIN) {
+      bool brk = false, redraw = false;
+      for (TerminalGuard::Notice notice : guard_.TakeNotices()) {
+        brk = brk || notice == TerminalGuard::Notice::Break;
+        redraw = redraw || notice != TerminalGuard::Notice::Break;
+      }
+      // After a resize or a stop the terminal shows something else: draw it all again.
+      if (redraw)
+        OnResize();
+      if (brk)
+        return InputEvent{.kind = InputEvent::Kind::Break};
+    }
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) {
+      char buffer[4096];
+      const ssize_t n = read(in_, buffer, sizeof buffer);
+      if (n < 0 && (errno == EINTR || errno == EAGAIN))
+        continue;
+      // The terminal hung up: nobody can answer any more, so end as the break key does.
+      if (n <= 0)
+        return InputEvent{.kind = InputEvent::Kind::Break};
+      if (input_.empty())
+        inputSinceMs_ = MonotonicMs();
+      input_.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+}
+
+void TerminalDisplay::FlushInput() {
+  // The DOS keyboard buffer held keys only: a click or a break that arrived with them stays.
+  for (;;) {
+    pollfd fd{in_, POLLIN, 0};
+    if (poll(&fd, 1, 0) <= 0 || !(fd.revents & POLLIN))
+      break;
+    char buffer[4096];
+    const ssize_t n = read(in_, buffer, sizeof buffer);
+    if (n <= 0)
+      break;
+    input_.append(buffer, static_cast<std::size_t>(n));
+  }
+  while (auto event = TakeDecoded(false)) {
+    if (event->kind != InputEvent::Kind::Key)
+      kept_.push_back(*event);
+  }
+}
+
+void TerminalDisplay::Suspend() {
+  if (suspended_ || restored_)
+    return;
+  guard_.Leave();
+  suspended_ = true;
+}
+
+void TerminalDisplay::Resume() {
+  if (!suspended_ || restored_)
+    return;
+  suspended_ = false;
+  // The cursor shown first: terminals keep its visibility with the cursor that entering the
+  // alternate screen saves, and leaving it at the end must not bring back a child's hidden one.
+  Send(encoder_.features().showCursor);
+  // Entering again also brings back raw mode, whatever mode the child left the terminal in.
+  guard_.Enter(enter_, leave_);
+  Send(std::string(kAfterChild));
+  input_.clear();
+  // A Ctrl-C typed while the child had the terminal was the child's; the screen is drawn
+  // again in full, which takes care of any resize.
+  guard_.TakeNotices();
+  OnResize();
+}
+
+void TerminalDisplay::Restore() {
+  if (restored_)
+    return;
+  restored_ = true;
+  if (!suspended_)
+    guard_.Leave();
+}
+
+}  // namespace ql
