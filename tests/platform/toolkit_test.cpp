@@ -219,6 +219,41 @@ TEST_F(ToolkitTest, ShadowStylesDrawADarkGreyShadowLeftAndBelow) {
   EXPECT_EQ(Row(9), std::string(80, '.'));
 }
 
+TEST_F(ToolkitTest, SeparatorsJoinTheirStylesSidesWithItsTees) {
+  struct Case {
+    int style;
+    std::uint8_t leftTee, across, rightTee;
+  };
+  const std::vector<Case> cases = {{0, ' ', ' ', ' '}, {1, 195, 196, 180}, {2, 204, 205, 185},
+                                   {3, 199, 196, 182}, {4, 198, 205, 181}, {'*', '*', '*', '*'}};
+  for (const Case& c : cases) {
+    tk.FillArea(1, 1, 80, 25, 7, 0, '.');
+    tk.DrawSeparator(10, 20, 7, 15, 1, c.style);
+    SCOPED_TRACE(c.style);
+    EXPECT_EQ(Ch(10, 7), c.leftTee);
+    EXPECT_EQ(Ch(15, 7), c.across);
+    EXPECT_EQ(Ch(20, 7), c.rightTee);
+    EXPECT_EQ(Attr(20, 7), MakeAttr(15, 1));
+    EXPECT_EQ(Ch(9, 7), '.');
+    EXPECT_EQ(Ch(21, 7), '.');
+  }
+}
+
+TEST_F(ToolkitTest, AShadowOnTheRightFallsRightOfTheBoxAndUnderIt) {
+  tk.FillArea(1, 1, 80, 25, 7, 0, '.');
+  tk.DrawShadow(10, 5, 20, 8, Toolkit::ShadowSide::Right);
+  // Right column: rows y1 + 1 to y2 + 1; bottom row: columns x1 + 1 to x2.
+  for (int row = 6; row <= 9; ++row) {
+    EXPECT_EQ(Ch(21, row), kShadowChar) << row;
+    EXPECT_EQ(Attr(21, row), kShadowAttr) << row;
+  }
+  for (int col = 11; col <= 20; ++col)
+    EXPECT_EQ(Ch(col, 9), kShadowChar) << col;
+  EXPECT_EQ(Ch(21, 5), '.');
+  EXPECT_EQ(Ch(10, 9), '.');
+  EXPECT_EQ(Ch(15, 8), '.');  // the box itself is left alone
+}
+
 TEST_F(ToolkitTest, NoShadowAtTheLeftEdgeAndNoneBelowTheLastRow) {
   tk.FillArea(1, 1, 80, 25, 7, 0, '.');
   tk.OpenWindow(1, 5, 20, 8, 15, 1, 6);
