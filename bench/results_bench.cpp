@@ -86,7 +86,7 @@ void BM_ResultsCommandOfClassFile(benchmark::State& state) {
   std::ostream nowhere(&sink);
   std::ostringstream err;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(ql::ResultsCommand(path, ql::ResultsFormat::kCsv, nowhere, err));
+    benchmark::DoNotOptimize(ql::ResultsCommand({path}, ql::ResultsFormat::kCsv, nowhere, err));
   }
   state.SetBytesProcessed(
       static_cast<std::int64_t>(state.iterations() * record.size() * state.range(0)));

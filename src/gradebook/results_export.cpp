@@ -1,11 +1,13 @@
 #include "gradebook/results_export.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <deque>
 #include <fstream>
 #include <istream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -13,7 +15,9 @@
 #include "core/decompress.hpp"
 #include "core/order.hpp"
 #include "core/results_record.hpp"
+#include "core/test_file.hpp"
 #include "core/test_records.hpp"
+#include "gradebook/results_files.hpp"
 #include "platform/cp437.hpp"
 #include "platform/file_system.hpp"
 #include "platform/strings.hpp"
@@ -23,23 +27,17 @@ namespace ql {
 namespace {
 
 // The lines of a results file as the reader needs them: read ahead from the stream and dropped
-// once behind, so that a file of any size is read holding about one record.
+// once behind, so that a file of any size is read holding about one record. A line longer than
+// any record line is reported at once and skipped unkept, so no file makes the reader hold
+// more than a line's cap (not even /dev/zero, which it reads as one endless line).
 class LineWindow {
  public:
-  explicit LineWindow(std::istream& in) : in_(in) {}
+  LineWindow(std::istream& in, const DamageSink& onDamage) : in_(in), onDamage_(onDamage) {}
 
   // Whether the file has line i (from 0), read ahead to it.
   bool Has(std::size_t i) {
-    while (i >= first_ + lines_.size() && !ended_) {
-      std::string line;
-      if (!std::getline(in_, line)) {
-        ended_ = true;
-        break;
-      }
-      if (line.ends_with('\r'))
-        line.pop_back();
-      lines_.push_back(std::move(line));
-    }
+    while (i >= first_ + lines_.size() && !ended_)
+      ReadLine();
     return i >= first_ && i < first_ + lines_.size();
   }
 
@@ -48,13 +46,48 @@ class LineWindow {
     return Has(i) ? std::string_view(lines_[i - first_]) : std::string_view();
   }
 
+  // Whether line i was too long and stands in the window only as kSkipped.
+  bool Skipped(std::size_t i) { return Has(i) && lines_[i - first_] == kSkipped; }
+
   void DropBefore(std::size_t i) {
     for (; first_ < i && !lines_.empty(); ++first_)
       lines_.pop_front();
   }
 
  private:
+  // What stands for a skipped line: a line end, which no line read can hold, is no head, score,
+  // list or empty line, so no record is read across it.
+  static constexpr std::string_view kSkipped = "\n";
+
+  void ReadLine() {
+    in_.getline(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    const auto got = static_cast<std::size_t>(in_.gcount());
+    if (in_.fail() && !in_.eof() && got == kMaxResultsLineBytes) {
+      // Longer than the cap: say so now (an endless line is never done) and read on to its end.
+      in_.clear(in_.rdstate() & ~std::ios::failbit);
+      const std::size_t number = first_ + lines_.size() + 1;
+      onDamage_({static_cast<std::int64_t>(number),
+                 "a line longer than " + std::to_string(kMaxResultsLineBytes) + " bytes, skipped"});
+      in_.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+      lines_.emplace_back(kSkipped);
+      return;
+    }
+    if (got == 0 && (in_.eof() || in_.fail())) {
+      ended_ = true;
+      return;
+    }
+    // gcount counts the line end that getline took out.
+    std::string_view line(buffer_.data(), got - (in_.eof() ? 0 : 1));
+    if (line.ends_with('\r'))
+      line.remove_suffix(1);
+    lines_.emplace_back(line);
+    if (in_.eof())
+      ended_ = true;
+  }
+
   std::istream& in_;
+  const DamageSink& onDamage_;
+  std::array<char, kMaxResultsLineBytes + 1> buffer_;  // a line and getline's terminator
   std::deque<std::string> lines_;
   std::size_t first_ = 0;  // the number of lines_.front()
   bool ended_ = false;
@@ -146,7 +179,8 @@ struct HeadSearch {
 
 class RecordReader {
  public:
-  RecordReader(LineWindow& lines, const TestFactsOf& textsOf) : lines_(lines), textsOf_(textsOf) {}
+  RecordReader(LineWindow& lines, const TestFactsOf& textsOf, std::string_view resultsFile)
+      : lines_(lines), textsOf_(textsOf), resultsFile_(resultsFile) {}
 
   bool IsHead(std::size_t i) {
     if (!lines_.Has(i + kHeadLines - 1))
@@ -170,7 +204,8 @@ class RecordReader {
         search.head = p;
         return search;
       }
-      if (!search.firstText && !lines_[p].empty())
+      // A skipped line was reported when it was read.
+      if (!search.firstText && !lines_[p].empty() && !lines_.Skipped(p))
         search.firstText = p;
     }
   }
@@ -188,6 +223,8 @@ class RecordReader {
       row.detailLabels = known->detailLabels;
       row.answerKey = known->answerKey;
     }
+    row.test = known;
+    row.resultsFile = resultsFile_;
     row.title = Utf8(ValueAfterLabel(lines_[i], texts[txtTestTitle]));
     // A label not known leaves the last word, which is the name unless the name has blanks.
     row.fileName = Utf8(fileLine.starts_with(texts[txtFilename] + " ")
@@ -213,6 +250,11 @@ class RecordReader {
     std::size_t at = *score + 4;
     if (!ReadWrongList(at, row, reason) || !ReadRightList(at, row, reason))
       return std::nullopt;
+    for (std::size_t k = i; k < at; ++k)
+      if (lines_.Skipped(k)) {
+        reason = "its line " + std::to_string(k + 1) + " is too long to read";
+        return std::nullopt;
+      }
     end = at;
     return row;
   }
@@ -324,14 +366,15 @@ class RecordReader {
 
   LineWindow& lines_;
   const TestFactsOf& textsOf_;
+  std::string_view resultsFile_;
 };
 
 }  // namespace
 
 bool ReadResultsRecords(std::istream& in, const TestFactsOf& textsOf, const RowSink& onRow,
-                        const DamageSink& onDamage) {
-  LineWindow lines(in);
-  RecordReader reader(lines, textsOf);
+                        const DamageSink& onDamage, std::string_view resultsFile) {
+  LineWindow lines(in, onDamage);
+  RecordReader reader(lines, textsOf, resultsFile);
   const auto lineNumber = [](std::size_t index) { return static_cast<std::int64_t>(index + 1); };
 
   const HeadSearch first = reader.NextHead(0);
@@ -447,8 +490,8 @@ std::string CsvHeader(const std::vector<std::string>& detailColumns) {
   std::vector<std::string> fields = {"title",        "file",           "created",
                                      "presentation", "answer_display", "retake"};
   fields.insert(fields.end(), detailColumns.begin(), detailColumns.end());
-  for (const char* name :
-       {"attempted", "incorrect", "percentage", "incorrect_answers", "correct_answers"})
+  for (const char* name : {"attempted", "incorrect", "percentage", "incorrect_answers",
+                           "correct_answers", "results_file"})
     fields.push_back(name);
   return CsvLine(fields);
 }
@@ -462,13 +505,14 @@ std::string CsvRow(const ResultsRow& row) {
   fields.push_back(std::to_string(row.percentage));
   fields.push_back(IncorrectText(row));
   fields.push_back(CorrectText(row));
+  fields.push_back(row.resultsFile);
   return CsvLine(fields);
 }
 
 std::string LongHeader(const std::vector<std::string>& detailColumns) {
   std::vector<std::string> fields = {"title", "file"};
   fields.insert(fields.end(), detailColumns.begin(), detailColumns.end());
-  for (const char* name : {"question", "answer", "result"})
+  for (const char* name : {"question", "answer", "result", "results_file"})
     fields.push_back(name);
   return CsvLine(fields);
 }
@@ -498,6 +542,7 @@ std::string LongRows(const ResultsRow& row) {
     fields.push_back(std::to_string(question));
     fields.push_back(answer.first);
     fields.push_back(answer.second);
+    fields.push_back(row.resultsFile);
     csv += CsvLine(fields);
   }
   return csv;
@@ -523,7 +568,7 @@ std::string JsonObject(const ResultsRow& row) {
   json << "], \"correct_answers\": [";
   for (std::size_t c = 0; c < row.correctAnswers.size(); ++c)
     json << (c == 0 ? "" : ", ") << row.correctAnswers[c];
-  json << "]}";
+  json << "], \"results_file\": " << JsonString(row.resultsFile) << "}";
   return json.str();
 }
 
@@ -623,6 +668,18 @@ std::uint16_t DecompressBlock(std::span<const std::uint8_t> bytes, const TextBlo
   return lineCount;
 }
 
+// The first line of a text block that is not blank, without its outer blanks, in UTF-8.
+std::string FirstTextLine(std::span<const std::uint8_t> bytes, const TextBlockRef& block,
+                          const NibbleTable& nibbles, TextLinesBuffer& lines) {
+  const std::uint16_t count = DecompressBlock(bytes, block, nibbles, lines);
+  for (int k = 1; k <= count; ++k) {
+    const std::string_view line = StripLeading(StripTrailing(TextLine(lines, k)));
+    if (!line.empty())
+      return Utf8(line);
+  }
+  return {};
+}
+
 }  // namespace
 
 std::optional<TestFacts> ReadTestFacts(const std::filesystem::path& testFile) {
@@ -635,7 +692,7 @@ std::optional<TestFacts> ReadTestFacts(const std::filesystem::path& testFile) {
   if (bytes.size() < kHeaderSize || !HasTestMagic(bytes))
     return std::nullopt;
   const TestHeader header = DecodeTestHeader(bytes.first<kHeaderSize>());
-  TestFacts facts{DefaultScreenTexts(), {}, {}};
+  TestFacts facts{DefaultScreenTexts(), {}, {}, {}, {}};
   TextLinesBuffer lines{};
   if (IsBitSet(header.options, TestOption::CustomTexts)) {
     const std::uint16_t count =
@@ -659,67 +716,84 @@ std::optional<TestFacts> ReadTestFacts(const std::filesystem::path& testFile) {
         static_cast<std::size_t>(std::max(header.questionsPos, 0)) + q * kQuestionRecordSize;
     if (at + kQuestionRecordSize > bytes.size())
       break;
-    facts.answerKey.push_back(
-        DecodeQuestionRecord(bytes.subspan(at).first<kQuestionRecordSize>()).correctAnswer);
+    const QuestionRecord question =
+        DecodeQuestionRecord(bytes.subspan(at).first<kQuestionRecordSize>());
+    facts.answerKey.push_back(question.correctAnswer);
+    facts.questionLines.push_back(FirstTextLine(bytes, question.text, header.nibbleTable, lines));
+  }
+  if (header.hasThresholds == 1) {
+    const std::uint16_t count =
+        DecompressBlock(bytes, header.thresholds, header.nibbleTable, lines);
+    const GradeThresholds read = ParseThresholds(lines, count);
+    facts.thresholds.emplace(read.Used().begin(), read.Used().end());
   }
   return facts;
 }
 
-int ReadResultsFile(const std::filesystem::path& resultsFile, std::ostream& err,
-                    const RowSink& onRow) {
-  std::error_code ec;
-  std::ifstream in;
-  if (!std::filesystem::is_directory(resultsFile, ec))
-    in.open(resultsFile, std::ios::binary);
-  if (!in.is_open()) {
-    err << resultsFile.string() << ": error: cannot read the results file\n";
-    return 1;
-  }
-  // The tests that wrote the records, looked for beside the results file, each read once.
-  std::map<std::string, std::optional<TestFacts>, std::less<>> tests;
-  const auto factsOf = [&](std::string_view testFileName) -> const TestFacts* {
-    if (testFileName.find_first_of("/\\") != std::string_view::npos)
-      return nullptr;
-    auto [at, added] = tests.try_emplace(std::string(testFileName));
-    if (added) {
-      at->second = ReadTestFacts(HostPathIn(resultsFile.parent_path().string(), at->first));
+int ReadResultsFiles(const std::vector<std::filesystem::path>& files, std::ostream& err,
+                     const RowSink& onRow) {
+  // The tests that wrote the records, looked for beside each results file, each read once.
+  std::map<std::pair<std::string, std::string>, std::optional<TestFacts>, std::less<>> tests;
+  bool failed = false;
+  for (const std::filesystem::path& resultsFile : files) {
+    std::error_code ec;
+    std::ifstream in;
+    if (!std::filesystem::is_directory(resultsFile, ec))
+      in.open(resultsFile, std::ios::binary);
+    if (!in.is_open()) {
+      err << resultsFile.string() << ": error: cannot read the results file\n";
+      failed = true;
+      continue;
     }
-    return at->second ? &*at->second : nullptr;
-  };
-  bool damaged = false;
-  bool stopped = false;
-  const bool read = ReadResultsRecords(
-      in, factsOf,
-      [&](const ResultsRow& row) {
-        stopped = !onRow(row);
-        return !stopped;
-      },
-      [&](const DamagedRecord& record) {
-        damaged = true;
-        err << resultsFile.string() << ":" << record.line << ": error: " << record.reason << "\n";
-      });
-  if (!read)
-    err << resultsFile.string() << ": error: the results file could not be read to its end\n";
-  return read && !damaged && !stopped ? 0 : 1;
+    const std::string directory = resultsFile.parent_path().string();
+    const auto factsOf = [&](std::string_view testFileName) -> const TestFacts* {
+      if (testFileName.find_first_of("/\\") != std::string_view::npos)
+        return nullptr;
+      auto [at, added] = tests.try_emplace({directory, std::string(testFileName)});
+      if (added)
+        at->second = ReadTestFacts(HostPathIn(directory, at->first.second));
+      return at->second ? &*at->second : nullptr;
+    };
+    bool stopped = false;
+    const bool read = ReadResultsRecords(
+        in, factsOf,
+        [&](const ResultsRow& row) {
+          stopped = !onRow(row);
+          return !stopped;
+        },
+        [&](const DamagedRecord& record) {
+          failed = true;
+          err << resultsFile.string() << ":" << record.line << ": error: " << record.reason << "\n";
+        },
+        resultsFile.string());
+    if (!read) {
+      err << resultsFile.string() << ": error: the results file could not be read to its end\n";
+      failed = true;
+    }
+    if (stopped)
+      return 1;
+  }
+  return failed ? 1 : 0;
 }
 
-int ResultsCommand(const std::filesystem::path& resultsFile, ResultsFormat format,
+int ResultsCommand(const std::vector<std::filesystem::path>& given, ResultsFormat format,
                    std::ostream& out, std::ostream& err) {
+  const ResultsFileList list = ListResultsFiles(given, err);
   RowPrinter printer(format, out);
   std::vector<std::string> warned;  // the tests already named for labelling details otherwise
-  const int status = ReadResultsFile(resultsFile, err, [&](const ResultsRow& row) {
+  const int status = ReadResultsFiles(list.files, err, [&](const ResultsRow& row) {
     const auto& labels = printer.Labels();
     if (labels && !row.detailLabels.empty() && row.detailLabels != *labels &&
         std::find(warned.begin(), warned.end(), row.fileName) == warned.end()) {
       warned.push_back(row.fileName);
-      err << resultsFile.string() << ":" << row.line << ": warning: " << row.fileName
+      err << row.resultsFile << ":" << row.line << ": warning: " << row.fileName
           << " labels its details otherwise; the columns carry the labels of the first record's "
              "test\n";
     }
     return printer.Row(row);
   });
   printer.Finish();
-  return status == 0 && out ? 0 : 1;
+  return status == 0 && !list.failed && out ? 0 : 1;
 }
 
 }  // namespace ql

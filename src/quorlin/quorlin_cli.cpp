@@ -1,10 +1,12 @@
 #include "quorlin/quorlin_cli.hpp"
 
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gradebook/results_export.hpp"
 #include "gradebook/results_stats.hpp"
@@ -33,7 +35,8 @@ int RunCommandLine(int argc, char** argv) {
       "  quorlin import-aiken BANK.txt -o MATH.toml\n"
       "  quorlin import-gift BANK.gift -o MATH.toml\n"
       "  quorlin results MATH.QLD > class.csv\n"
-      "  quorlin stats MATH.QLD");
+      "  quorlin stats MATH.QLD\n"
+      "  quorlin report *.QLD -o report.html");
 
   const CommandStreams streams{std::cout, std::cerr};
   std::string input;
@@ -126,12 +129,23 @@ int RunCommandLine(int argc, char** argv) {
             "  quorlin import-gift moodle-export.txt --ascii > GEOGRAPHY.toml",
             ImportGiftCommand);
 
+  // The commands that read results back take any number of files and directories.
+  std::vector<std::string> resultsFiles;
+  const auto filesOf = [&] {
+    return std::vector<std::filesystem::path>(resultsFiles.begin(), resultsFiles.end());
+  };
+  const char* const filesHelp =
+      "results files the player appends to (NAME.QLD), or directories read for their .QLD files";
+  const char* const filesFooter =
+      "Several files and directories are read as one class, one after the other; a directory\n"
+      "is read for its .QLD files in name order. A file that holds the same bytes as one read\n"
+      "before (the same folder copied in twice) is read once, with a note. ";
+
   CLI::App* results = app.add_subcommand(
-      "results", "Print the records of a results file (.QLD) for a spreadsheet or gradebook.");
+      "results", "Print the records of results files (.QLD) for a spreadsheet or gradebook.");
   bool asCsv = false;
   bool asJson = false;
-  results->add_option("FILE", input, "the results file the player appends to, NAME.QLD")
-      ->required();
+  results->add_option("FILE", resultsFiles, filesHelp)->required();
   bool asLong = false;
   CLI::Option* csv = results->add_flag("--csv", asCsv, "CSV with a header line (the default)");
   CLI::Option* json =
@@ -141,36 +155,66 @@ int RunCommandLine(int argc, char** argv) {
                  "CSV with one row per taker and question: question, letter chosen, result")
       ->excludes(json);
   results->footer(
-      "One row per record: test title, file, created date, the three option lines, the\n"
-      "details, attempted, incorrect, percentage, the incorrect answers with their letters\n"
-      "and the correct ones. The detail columns carry the labels of the test beside the\n"
-      "results file (Name, Class, ...), else detail_1 to detail_5. Records are found by\n"
-      "their shape, so tests that replaced the player's texts read too. A damaged record is\n"
-      "reported as FILE:LINE: error: ... and the others still come out; the exit code is\n"
-      "then 1.\n\n"
-      "Examples:\n"
+      std::string("One row per record: test title, file, created date, the three option lines, "
+                  "the\ndetails, attempted, incorrect, percentage, the incorrect answers with "
+                  "their letters,\nthe correct ones, and the results file it came from. The "
+                  "detail columns carry the\nlabels of the test beside the results file (Name, "
+                  "Class, ...), else detail_1 to\ndetail_5. Records are found by their shape, so "
+                  "tests that replaced the player's texts\nread too. A damaged record is "
+                  "reported as FILE:LINE: error: ... and the others still\ncome out; the exit "
+                  "code is then 1.\n") +
+      filesFooter +
+      "\n\nExamples:\n"
       "  quorlin results CLASS.QLD > class.csv\n"
+      "  quorlin results room4/*.QLD room5/ > term.csv   # a class's files together\n"
       "  quorlin results CLASS.QLD --long > answers.csv   # for item analysis\n"
       "  quorlin results WILLIA00.QLD --json");
   results->callback([&] {
     const ResultsFormat format = asJson   ? ResultsFormat::kJson
                                  : asLong ? ResultsFormat::kLong
                                           : ResultsFormat::kCsv;
-    status = ResultsCommand(input, format, streams.out, streams.err);
+    status = ResultsCommand(filesOf(), format, streams.out, streams.err);
   });
 
   CLI::App* stats = app.add_subcommand(
-      "stats", "Summarise a results file: runs, scores in bands, the hardest questions.");
-  stats->add_option("FILE", input, "the results file the player appends to, NAME.QLD")->required();
+      "stats", "Summarise results files: runs, scores in bands, how each question did.");
+  stats->add_option("FILE", resultsFiles, filesHelp)->required();
   stats->footer(
-      "Per test in the file: the number of runs and the average score, the runs in each band\n"
-      "of ten points, and every question with its share of wrong answers, hardest first,\n"
-      "with the wrong letter chosen most. A question the taker quit before is counted apart\n"
-      "as not reached. Damaged records are reported as by quorlin results.\n\n"
-      "Examples:\n"
+      std::string(
+          "Per test in the files: the number of runs and takers and the average score, the "
+          "runs\nin each of the test's grade bands (or each band of ten points), and every "
+          "question with\nits share of right answers, hardest first, its discrimination (the "
+          "correlation of being\nright on it with the score on the rest of the test), the "
+          "wrong letter chosen most and\nthe takers who quit before it. Damaged records are "
+          "reported as by quorlin results.\n") +
+      filesFooter +
+      "\n\nExamples:\n"
       "  quorlin stats CLASS.QLD\n"
-      "  quorlin stats CLASS.QLD | less");
-  stats->callback([&] { status = StatsCommand(input, streams.out, streams.err); });
+      "  quorlin stats room4/ room5/ | less");
+  stats->callback([&] { status = StatsCommand(filesOf(), streams.out, streams.err); });
+
+  CLI::App* report = app.add_subcommand(
+      "report", "Make one HTML page of a class's results, with charts, to open in a browser.");
+  report->add_option("FILE", resultsFiles, filesHelp)->required();
+  report->add_option("-o,--output", output, "the page to write (default: print it)");
+  report->footer(
+      std::string(
+          "Per test: runs, takers and the average score, a chart of the scores in the test's "
+          "grade\nbands, each question's share of right answers as a bar with its first line "
+          "and its\ndiscrimination, hardest first, and a table of the takers with their details "
+          "and\nscores. The question texts and bands come from the test file beside the "
+          "results; without\nit the report still comes, its questions by number. The page "
+          "fetches nothing: open it\nin any web browser, from a USB stick too, and print it "
+          "from there.\n") +
+      filesFooter +
+      "\n\nExamples:\n"
+      "  quorlin report CLASS.QLD -o report.html\n"
+      "  quorlin report room4/ room5/ -o term.html && xdg-open term.html");
+  report->callback([&] {
+    status = ReportCommand(
+        filesOf(), output.empty() ? std::nullopt : std::optional(std::filesystem::path(output)),
+        streams);
+  });
 
   // Alone, the command explains itself rather than only saying a command is missing.
   if (argc < 2) {

@@ -17,6 +17,7 @@
 #include "core/test_records.hpp"
 #include "errors/error_exit.hpp"
 #include "errors/run_time_error.hpp"
+#include "gradebook/html_report.hpp"
 #include "imports/aiken_import.hpp"
 #include "imports/bank_import.hpp"
 #include "imports/gift_import.hpp"
@@ -198,6 +199,18 @@ int ImportAikenCommand(const fs::path& bank, const std::optional<fs::path>& outp
 int ImportGiftCommand(const fs::path& bank, const std::optional<fs::path>& output, bool ascii,
                       const CommandStreams& streams) {
   return ImportBank(ImportGift, bank, output, ascii, streams);
+}
+
+int ReportCommand(const std::vector<std::filesystem::path>& resultsFiles,
+                  const std::optional<std::filesystem::path>& output,
+                  const CommandStreams& streams) {
+  std::string page;
+  const int status = ReportOfResultsFiles(resultsFiles, streams.err, page);
+  if (!output) {
+    streams.out << page;
+    return status;
+  }
+  return WriteWholeFile(*output, page, streams) ? status : 1;
 }
 
 }  // namespace ql

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <vector>
 
 namespace ql {
 
@@ -33,5 +34,12 @@ int ImportAikenCommand(const std::filesystem::path& bank,
 int ImportGiftCommand(const std::filesystem::path& bank,
                       const std::optional<std::filesystem::path>& output, bool ascii,
                       const CommandStreams& streams);
+
+// Writes the HTML report of results files and directories to output (replaced only once the
+// page is whole), or prints it. 1 when a file could not be read or held a damaged record (the
+// page is still written) or the page could not be written.
+int ReportCommand(const std::vector<std::filesystem::path>& resultsFiles,
+                  const std::optional<std::filesystem::path>& output,
+                  const CommandStreams& streams);
 
 }  // namespace ql

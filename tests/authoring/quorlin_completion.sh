@@ -36,6 +36,7 @@ expect "--ascii" quorlin import-gift BANK.gift --a
 expect "CLASS.QLD tests" quorlin results ""
 expect "--csv --help --json --long" quorlin results --
 expect "CLASS.QLD tests" quorlin stats ""
+expect "CLASS.QLD tests" quorlin report CLASS.QLD ""
 expect "-o" quorlin build MATH.toml -o
 expect "BANK.gift BANK.txt CLASS.QLD MATH.QLT MATH.toml notes.doc tests" quorlin build MATH.toml -o ""
 

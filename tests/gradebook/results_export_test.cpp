@@ -237,9 +237,10 @@ TEST(ResultsExport, CsvAndJson) {
   const ResultsFileContents contents = ReadResultsRecords(ReadTestData("replaced_texts.qld"));
   EXPECT_EQ(ResultsAsCsv(contents.rows),
             "title,file,created,presentation,answer_display,retake,detail_1,detail_2,detail_3,"
-            "detail_4,detail_5,attempted,incorrect,percentage,incorrect_answers,correct_answers\r\n"
+            "detail_4,detail_5,attempted,incorrect,percentage,incorrect_answers,correct_answers,"
+            "results_file\r\n"
             "Alg\u00E9bre,ALG.QLT,1999-12-31,Ordre du fichier,R\u00E9ponse montr\u00E9e,"
-            "Reprise permise,Mary Ann Williamson,Classe 4B,,,,4,1,75,2(C),1 3 4\r\n");
+            "Reprise permise,Mary Ann Williamson,Classe 4B,,,,4,1,75,2(C),1 3 4,\r\n");
   EXPECT_EQ(ResultsAsJson(contents.rows),
             "[\n  {\"title\": \"Alg\u00E9bre\", \"file\": \"ALG.QLT\", \"created\": "
             "\"1999-12-31\", \"presentation\": \"Ordre du fichier\", \"answer_display\": "
@@ -247,7 +248,7 @@ TEST(ResultsExport, CsvAndJson) {
             "[\"Mary Ann Williamson\", \"Classe 4B\", \"\"], \"detail_labels\": [], "
             "\"attempted\": 4, \"incorrect\": 1, "
             "\"percentage\": 75, \"incorrect_answers\": [{\"question\": 2, \"answer\": \"C\"}], "
-            "\"correct_answers\": [1, 3, 4]}\n]\n");
+            "\"correct_answers\": [1, 3, 4], \"results_file\": \"\"}\n]\n");
 }
 
 TEST(ResultsExport, CsvQuotesFieldsThatNeedIt) {
@@ -298,21 +299,21 @@ class ClassResults : public ::testing::Test {
 };
 
 TEST_F(ClassResults, ReadWithAndWithoutReplacedTexts) {
-  EXPECT_EQ(ResultsCommand("CLASS.QLD", ResultsFormat::kCsv, out_, err_), 0) << err_.str();
+  EXPECT_EQ(ResultsCommand({"CLASS.QLD"}, ResultsFormat::kCsv, out_, err_), 0) << err_.str();
   EXPECT_EQ(err_.str(), "");
   EXPECT_EQ(out_.str(),
             // The detail columns carry the labels of the test beside the file.
             "title,file,created,presentation,answer_display,retake,Nom,Classe,"
             "detail_3,detail_4,detail_5,attempted,incorrect,percentage,incorrect_answers,"
-            "correct_answers\r\n"
+            "correct_answers,results_file\r\n"
             "Alg\u00E9bre,ALG.QLT,1999-12-31,Sequential presentation,Correct answer displayed,"
-            "Retake not allowed,Al,,,,,4,2,50,3(A) 4(A),1 2\r\n"
+            "Retake not allowed,Al,,,,,4,2,50,3(A) 4(A),1 2,CLASS.QLD\r\n"
             "Alg\u00E9bre,ALG.QLT,1999-12-31,Sequential presentation,Correct answer displayed,"
-            "Retake not allowed,Bea Ng,4B,,,,4,1,75,1(X),2 3 4\r\n");
+            "Retake not allowed,Bea Ng,4B,,,,4,1,75,1(X),2 3 4,CLASS.QLD\r\n");
 
   // JSON keeps the labels beside the values.
   std::ostringstream json;
-  EXPECT_EQ(ResultsCommand("CLASS.QLD", ResultsFormat::kJson, json, err_), 0);
+  EXPECT_EQ(ResultsCommand({"CLASS.QLD"}, ResultsFormat::kJson, json, err_), 0);
   EXPECT_NE(json.str().find("\"details\": [\"Bea Ng\", \"4B\"], \"detail_labels\": [\"Nom\", "
                             "\"Classe\"]"),
             std::string::npos)
@@ -320,34 +321,36 @@ TEST_F(ClassResults, ReadWithAndWithoutReplacedTexts) {
 }
 
 TEST_F(ClassResults, LongGivesOneRowPerTakerAndQuestion) {
-  EXPECT_EQ(ResultsCommand("CLASS.QLD", ResultsFormat::kLong, out_, err_), 0) << err_.str();
+  EXPECT_EQ(ResultsCommand({"CLASS.QLD"}, ResultsFormat::kLong, out_, err_), 0) << err_.str();
   EXPECT_EQ(out_.str(),
-            "title,file,Nom,Classe,detail_3,detail_4,detail_5,question,answer,result\r\n"
-            "Alg\u00E9bre,ALG.QLT,Al,,,,,1,A,right\r\n"
-            "Alg\u00E9bre,ALG.QLT,Al,,,,,2,B,right\r\n"
-            "Alg\u00E9bre,ALG.QLT,Al,,,,,3,A,wrong\r\n"
-            "Alg\u00E9bre,ALG.QLT,Al,,,,,4,A,wrong\r\n"
-            "Alg\u00E9bre,ALG.QLT,Bea Ng,4B,,,,1,,not reached\r\n"
-            "Alg\u00E9bre,ALG.QLT,Bea Ng,4B,,,,2,B,right\r\n"
-            "Alg\u00E9bre,ALG.QLT,Bea Ng,4B,,,,3,C,right\r\n"
-            "Alg\u00E9bre,ALG.QLT,Bea Ng,4B,,,,4,D,right\r\n");
+            "title,file,Nom,Classe,detail_3,detail_4,detail_5,question,answer,result,"
+            "results_file\r\n"
+            "Alg\u00E9bre,ALG.QLT,Al,,,,,1,A,right,CLASS.QLD\r\n"
+            "Alg\u00E9bre,ALG.QLT,Al,,,,,2,B,right,CLASS.QLD\r\n"
+            "Alg\u00E9bre,ALG.QLT,Al,,,,,3,A,wrong,CLASS.QLD\r\n"
+            "Alg\u00E9bre,ALG.QLT,Al,,,,,4,A,wrong,CLASS.QLD\r\n"
+            "Alg\u00E9bre,ALG.QLT,Bea Ng,4B,,,,1,,not reached,CLASS.QLD\r\n"
+            "Alg\u00E9bre,ALG.QLT,Bea Ng,4B,,,,2,B,right,CLASS.QLD\r\n"
+            "Alg\u00E9bre,ALG.QLT,Bea Ng,4B,,,,3,C,right,CLASS.QLD\r\n"
+            "Alg\u00E9bre,ALG.QLT,Bea Ng,4B,,,,4,D,right,CLASS.QLD\r\n");
 
   // Without the test, a right answer's letter is not known; the wrong ones still are.
   std::filesystem::remove("ALG.QLT");
   std::ostringstream out;
-  EXPECT_EQ(ResultsCommand("CLASS.QLD", ResultsFormat::kLong, out, err_), 0) << err_.str();
-  EXPECT_NE(out.str().find("title,file,detail_1,detail_2,detail_3,detail_4,detail_5,question,"
-                           "answer,result\r\nAlg\u00E9bre,ALG.QLT,Al,,,,,1,,right\r\n"),
+  EXPECT_EQ(ResultsCommand({"CLASS.QLD"}, ResultsFormat::kLong, out, err_), 0) << err_.str();
+  EXPECT_NE(out.str().find(
+                "title,file,detail_1,detail_2,detail_3,detail_4,detail_5,question,"
+                "answer,result,results_file\r\nAlg\u00E9bre,ALG.QLT,Al,,,,,1,,right,CLASS.QLD\r\n"),
             std::string::npos)
       << out.str();
-  EXPECT_NE(out.str().find(",Al,,,,,3,A,wrong\r\n"), std::string::npos);
+  EXPECT_NE(out.str().find(",Al,,,,,3,A,wrong,CLASS.QLD\r\n"), std::string::npos);
 }
 
 TEST_F(ClassResults, StatsGiveRunsBandsAndTheHardestQuestionsFirst) {
-  EXPECT_EQ(StatsCommand("CLASS.QLD", out_, err_), 0) << err_.str();
+  EXPECT_EQ(StatsCommand({"CLASS.QLD"}, out_, err_), 0) << err_.str();
   EXPECT_EQ(out_.str(),
             "Alg\u00E9bre (ALG.QLT)\n"
-            "  runs: 2, average score: 63%\n"
+            "  runs: 2, takers: 2, average score: 63%\n"
             "  score     runs\n"
             "  0-9%         0\n"
             "  10-19%       0\n"
@@ -359,11 +362,11 @@ TEST_F(ClassResults, StatsGiveRunsBandsAndTheHardestQuestionsFirst) {
             "  70-79%       1  #\n"
             "  80-89%       0\n"
             "  90-100%      0\n"
-            "  question  wrong answers\n"
+            "  question  right answers\n"
             "         3  1 of 2 (50%), most chose A\n"
             "         4  1 of 2 (50%), most chose A\n"
-            "         1  0 of 1 (0%), 1 not reached\n"
-            "         2  0 of 2 (0%)\n");
+            "         1  1 of 1 (100%), 1 not reached\n"
+            "         2  2 of 2 (100%)\n");
 }
 
 TEST(ResultsCommand, RecordsOfTestsThatLabelTheirDetailsOtherwiseAreNamed) {
@@ -380,7 +383,7 @@ TEST(ResultsCommand, RecordsOfTestsThatLabelTheirDetailsOtherwiseAreNamed) {
   const std::string first = PlayerRecord("Al", 0, 1);
   testing_support::WriteFile("CLASS.QLD", first + FormatResultsRecord(alg, DefaultTexts()));
   std::ostringstream out, err;
-  EXPECT_EQ(ResultsCommand("CLASS.QLD", ResultsFormat::kCsv, out, err), 0);
+  EXPECT_EQ(ResultsCommand({"CLASS.QLD"}, ResultsFormat::kCsv, out, err), 0);
   EXPECT_EQ(out.str().substr(0, out.str().find("attempted")),
             "title,file,created,presentation,answer_display,retake,name,detail_2,detail_3,"
             "detail_4,detail_5,");
@@ -391,9 +394,9 @@ TEST(ResultsCommand, RecordsOfTestsThatLabelTheirDetailsOtherwiseAreNamed) {
 
   // Each test has its own statistics, in the order the file names them.
   std::ostringstream stats;
-  EXPECT_EQ(StatsCommand("CLASS.QLD", stats, err), 0);
+  EXPECT_EQ(StatsCommand({"CLASS.QLD"}, stats, err), 0);
   EXPECT_EQ(stats.str().substr(0, stats.str().find('\n')), "Fractions (MATH.QLT)");
-  EXPECT_NE(stats.str().find("\n\nAlg (ALG.QLT)\n  runs: 1, average score: 100%\n"),
+  EXPECT_NE(stats.str().find("\n\nAlg (ALG.QLT)\n  runs: 1, takers: 1, average score: 100%\n"),
             std::string::npos)
       << stats.str();
 }
@@ -421,7 +424,7 @@ TEST(ResultsCommand, TheTestBesideTheFileGivesItsLabelsExactly) {
   SaveResultsFile(run.ctx, "alg");
   const auto titleRead = [] {
     std::ostringstream out, err;
-    EXPECT_EQ(ResultsCommand("AL00.QLD", ResultsFormat::kJson, out, err), 0) << err.str();
+    EXPECT_EQ(ResultsCommand({"AL00.QLD"}, ResultsFormat::kJson, out, err), 0) << err.str();
     const std::string json = out.str();
     const std::size_t at = json.find("\"title\": ");
     return json.substr(at + 10, json.find("\", \"file\"") - at - 10);
@@ -448,7 +451,7 @@ TEST(ResultsCommand, TheTestBesideTheFileIsFoundByItsNameOnDisk) {
   std::filesystem::rename("AL00.QLD", dir / "AL00.QLD");
   std::filesystem::rename("ALG.QLT", dir / "caf\xC3\xA9.qlt");
   std::ostringstream out, err;
-  EXPECT_EQ(ResultsCommand(dir / "AL00.QLD", ResultsFormat::kJson, out, err), 0) << err.str();
+  EXPECT_EQ(ResultsCommand({dir / "AL00.QLD"}, ResultsFormat::kJson, out, err), 0) << err.str();
   EXPECT_NE(out.str().find("\"title\": \"Alg\u00E9bre\", \"file\": \"CAF\u00E9.QLT\""),
             std::string::npos)
       << out.str();
@@ -458,12 +461,12 @@ TEST(ResultsCommand, DamageGoesToStderrInGnuStyleAndFailsTheExit) {
   testing_support::ScratchDir dir("results_command");
   testing_support::WriteFile("CLASS.QLD", "stray line\r\n" + PlayerRecord("Al", 0, 1));
   std::ostringstream out, err;
-  EXPECT_EQ(ResultsCommand("CLASS.QLD", ResultsFormat::kCsv, out, err), 1);
+  EXPECT_EQ(ResultsCommand({"CLASS.QLD"}, ResultsFormat::kCsv, out, err), 1);
   EXPECT_EQ(err.str(), "CLASS.QLD:1: error: lines outside any record\n");
   EXPECT_NE(out.str().find("\r\nFractions,MATH.QLT,"), std::string::npos);
 
   std::ostringstream out2, err2;
-  EXPECT_EQ(ResultsCommand("MISSING.QLD", ResultsFormat::kJson, out2, err2), 1);
+  EXPECT_EQ(ResultsCommand({"MISSING.QLD"}, ResultsFormat::kJson, out2, err2), 1);
   EXPECT_EQ(err2.str(), "MISSING.QLD: error: cannot read the results file\n");
 }
 
@@ -473,23 +476,23 @@ TEST(ResultsCommand, AnOutputThatFailsEndsTheCommandWithExit1) {
   for (const ResultsFormat format : {ResultsFormat::kCsv, ResultsFormat::kJson}) {
     std::ostringstream out, err;
     out.setstate(std::ios::badbit);
-    EXPECT_EQ(ResultsCommand("CLASS.QLD", format, out, err), 1);
+    EXPECT_EQ(ResultsCommand({"CLASS.QLD"}, format, out, err), 1);
     EXPECT_EQ(err.str(), "");  // the caller says why
   }
 }
 
-TEST(ResultsCommand, ADirectoryIsNoResultsFileNorATestBesideIt) {
+TEST(ResultsCommand, ADirectoryIsReadForResultsFilesAndIsNoTestBesideOne) {
   testing_support::ScratchDir dir("results_directory");
   std::filesystem::create_directory("CLASS.QLD");
   std::ostringstream out, err;
-  EXPECT_EQ(ResultsCommand("CLASS.QLD", ResultsFormat::kCsv, out, err), 1);
-  EXPECT_EQ(err.str(), "CLASS.QLD: error: cannot read the results file\n");
+  EXPECT_EQ(ResultsCommand({"CLASS.QLD"}, ResultsFormat::kCsv, out, err), 1);
+  EXPECT_EQ(err.str(), "CLASS.QLD: error: the directory holds no results file (.QLD)\n");
 
   // A directory where the test of a record would be: the labels are read by their shape.
   std::filesystem::create_directory("MATH.QLT");
   testing_support::WriteFile("AL00.QLD", PlayerRecord("Al", 0, 1));
   std::ostringstream out2, err2;
-  EXPECT_EQ(ResultsCommand("AL00.QLD", ResultsFormat::kCsv, out2, err2), 0) << err2.str();
+  EXPECT_EQ(ResultsCommand({"AL00.QLD"}, ResultsFormat::kCsv, out2, err2), 0) << err2.str();
   EXPECT_NE(out2.str().find("\r\nFractions,MATH.QLT,"), std::string::npos) << out2.str();
 }
 

@@ -1,0 +1,145 @@
+#include "gradebook/results_files.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace ql {
+
+namespace {
+
+bool IsResultsFileName(const std::filesystem::path& name) {
+  std::string extension = name.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); });
+  return extension == ".QLD";
+}
+
+// The .QLD files of a directory in name order, the entries that are directories left out.
+std::optional<std::vector<std::filesystem::path>> ResultsFilesIn(const std::filesystem::path& dir) {
+  std::error_code ec;
+  std::vector<std::filesystem::path> files;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code typeError;
+    if (IsResultsFileName(it->path().filename()) && !it->is_directory(typeError))
+      files.push_back(it->path());
+  }
+  if (ec)
+    return std::nullopt;
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// A file read a block at a time, to tell copies apart without holding either.
+class BlockReader {
+ public:
+  explicit BlockReader(const std::filesystem::path& path) : in_(path, std::ios::binary) {}
+  // The next block; empty at the end or after a failure (which then counts as a difference).
+  std::string_view Next() {
+    in_.read(block_.data(), static_cast<std::streamsize>(block_.size()));
+    return {block_.data(), static_cast<std::size_t>(in_.gcount())};
+  }
+  bool Good() const { return !in_.bad(); }
+
+ private:
+  std::ifstream in_;
+  std::array<char, 64 * 1024> block_{};
+};
+
+// A fingerprint of the bytes (FNV-1a), so that files of one size are compared byte by byte
+// only when they are likely the same.
+std::optional<std::uint64_t> Fingerprint(const std::filesystem::path& path) {
+  BlockReader reader(path);
+  std::uint64_t hash = 14695981039346656037ull;
+  for (std::string_view block = reader.Next(); !block.empty(); block = reader.Next())
+    for (const char c : block)
+      hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return reader.Good() ? std::optional(hash) : std::nullopt;
+}
+
+bool SameBytes(const std::filesystem::path& a, const std::filesystem::path& b) {
+  BlockReader left(a), right(b);
+  for (;;) {
+    const std::string_view x = left.Next();
+    const std::string_view y = right.Next();
+    if (x != y || !left.Good() || !right.Good())
+      return false;
+    if (x.empty())
+      return true;
+  }
+}
+
+// A file listed so far, with what tells a copy of it.
+struct Listed {
+  std::filesystem::path path;
+  std::optional<std::uint64_t> fingerprint;  // worked out once another file has its size
+};
+
+}  // namespace
+
+ResultsFileList ListResultsFiles(const std::vector<std::filesystem::path>& given,
+                                 std::ostream& err) {
+  ResultsFileList list;
+  std::vector<std::filesystem::path> candidates;
+  for (const std::filesystem::path& path : given) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(path, ec)) {
+      candidates.push_back(path);
+      continue;
+    }
+    const auto files = ResultsFilesIn(path);
+    if (!files || files->empty()) {
+      err << path.string() << ": error: "
+          << (files ? "the directory holds no results file (.QLD)" : "cannot read the directory")
+          << "\n";
+      list.failed = true;
+      continue;
+    }
+    candidates.insert(candidates.end(), files->begin(), files->end());
+  }
+
+  // Regular files by size: only a file of a size seen before can be a copy.
+  std::map<std::uintmax_t, std::vector<Listed>> bySize;
+  for (const std::filesystem::path& path : candidates) {
+    std::error_code ec;
+    const std::uintmax_t size =
+        std::filesystem::is_regular_file(path, ec) ? std::filesystem::file_size(path, ec) : 0;
+    // What cannot be looked at (missing, a pipe) is read as it is; the reader reports it.
+    if (ec || !std::filesystem::is_regular_file(path, ec)) {
+      list.files.push_back(path);
+      continue;
+    }
+    std::vector<Listed>& sameSize = bySize[size];
+    std::optional<std::uint64_t> fingerprint;
+    const Listed* original = nullptr;
+    for (Listed& earlier : sameSize) {
+      if (std::filesystem::equivalent(earlier.path, path, ec)) {
+        original = &earlier;
+        break;
+      }
+      if (!earlier.fingerprint)
+        earlier.fingerprint = Fingerprint(earlier.path);
+      if (!fingerprint)
+        fingerprint = Fingerprint(path);
+      if (earlier.fingerprint && earlier.fingerprint == fingerprint &&
+          SameBytes(earlier.path, path)) {
+        original = &earlier;
+        break;
+      }
+    }
+    if (original != nullptr) {
+      err << path.string() << ": note: the same bytes as " << original->path.string()
+          << "; read once\n";
+      continue;
+    }
+    sameSize.push_back({path, fingerprint});
+    list.files.push_back(path);
+  }
+  return list;
+}
+
+}  // namespace ql

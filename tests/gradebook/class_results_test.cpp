@@ -1,0 +1,312 @@
+// A class's results as a term leaves them: many results files, copies among them, lines no
+// record holds; read as one gradebook, summed, and made into a page.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <istream>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "gradebook/results_export.hpp"
+#include "gradebook/results_stats.hpp"
+#include "authoring/test_writer.hpp"
+#include "core/results_record.hpp"
+#include "gradebook/html_report.hpp"
+#include "support/results_fixtures.hpp"
+#include "support/scratch_dir.hpp"
+
+namespace ql {
+namespace {
+
+using testing_support::WriteFile;
+
+// A run of "Fractions" (MATH.QLT) by the taker, with the questions' results in order: 'R' right,
+// a letter A-F the wrong answer chosen, 'X' not reached.
+std::string RunOf(const std::string& taker, const std::string& answers,
+                const std::string& title = "Fractions", const std::string& test = "math") {
+  RunRecord r = MathRecord(static_cast<int>(answers.size()));
+  r.title = title;
+  r.testName = test;
+  r.details = {taker};
+  for (std::size_t q = 0; q < answers.size(); ++q) {
+    const auto number = static_cast<std::uint16_t>(q + 1);
+    if (answers[q] == 'R')
+      r.right.push_back(number);
+    else
+      r.wrong.push_back({number, static_cast<std::uint8_t>(
+                                     answers[q] == 'X' ? NotAnswered : answers[q] - 'A' + 1)});
+  }
+  return FormatResultsRecord(r, DefaultTexts());
+}
+
+int Lines(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// ---- lines longer than any record holds -------------------------------------------------
+
+TEST(ResultsLines, ALineOverTheCapIsDamageAtItsLineAndSkipped) {
+  const std::string first = RunOf("Al", "RRB");
+  std::string torn = RunOf("Bea", "RBR");
+  // Bea's name line, far longer than a record line.
+  torn.replace(torn.find("Bea"), 3, std::string(kMaxResultsLineBytes + 1, 'x'));
+  const std::string file = first + torn + RunOf("Cy", "RRR");
+  const ResultsFileContents contents = ReadResultsRecords(file);
+  ASSERT_EQ(contents.rows.size(), 2u);
+  EXPECT_EQ(contents.rows[0].details[0], "Al");
+  EXPECT_EQ(contents.rows[1].details[0], "Cy");
+  ASSERT_EQ(contents.damaged.size(), 2u);
+  const int nameLine = Lines(first) + 9;
+  EXPECT_EQ(contents.damaged[0].line, nameLine);
+  EXPECT_EQ(contents.damaged[0].reason, "a line longer than 4096 bytes, skipped");
+  EXPECT_EQ(contents.damaged[1].line, Lines(first) + 1);
+  EXPECT_EQ(contents.damaged[1].reason,
+            "damaged record: its line " + std::to_string(nameLine) + " is too long to read");
+}
+
+TEST(ResultsLines, ALineAtTheCapIsStillRead) {
+  std::string record = RunOf("Al", "RRB");
+  // CR LF: the cap counts the carriage return with the line.
+  record.replace(record.find("Al"), 2, std::string(kMaxResultsLineBytes - 1, 'y'));
+  const ResultsFileContents contents = ReadResultsRecords(record);
+  EXPECT_TRUE(contents.damaged.empty());
+  ASSERT_EQ(contents.rows.size(), 1u);
+  EXPECT_EQ(contents.rows[0].details[0].size(), kMaxResultsLineBytes - 1);
+}
+
+// A stream of one endless line (as /dev/zero gives), `length` bytes of it, then a record.
+class EndlessLine : public std::streambuf {
+ public:
+  EndlessLine(std::size_t length, std::string after) : left_(length), after_(std::move(after)) {
+    block_.assign(64 * 1024, '\0');
+  }
+
+ protected:
+  int_type underflow() override {
+    if (left_ == 0) {
+      if (done_)
+        return traits_type::eof();
+      done_ = true;
+      setg(after_.data(), after_.data(), after_.data() + after_.size());
+      return traits_type::to_int_type(after_.front());
+    }
+    const std::size_t n = std::min(left_, block_.size());
+    left_ -= n;
+    setg(block_.data(), block_.data(), block_.data() + n);
+    return traits_type::to_int_type(block_.front());
+  }
+
+ private:
+  std::size_t left_;
+  std::string after_;
+  std::string block_;
+  bool done_ = false;
+};
+
+long PeakResidentKb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("VmHWM:"))
+      return std::stol(line.substr(6));
+  return 0;
+}
+
+TEST(ResultsLines, AnEndlessLineIsReadInFlatMemory) {
+  constexpr std::size_t kLength = 512u << 20;  // 512 MiB of NULs in one line
+  EndlessLine source(kLength, "\n" + RunOf("Al", "RR"));
+  std::istream in(&source);
+  const long before = PeakResidentKb();
+  std::vector<DamagedRecord> damaged;
+  int rows = 0;
+  EXPECT_TRUE(ReadResultsRecords(
+      in, {},
+      [&](const ResultsRow&) {
+        ++rows;
+        return true;
+      },
+      [&](const DamagedRecord& d) { damaged.push_back(d); }));
+  EXPECT_EQ(rows, 1);
+  ASSERT_EQ(damaged.size(), 1u);
+  EXPECT_EQ(damaged[0].line, 1);
+  // Holding the line would have taken 512 MiB at least.
+  EXPECT_LT(PeakResidentKb() - before, 32 * 1024);
+}
+
+// ---- many files as one class -------------------------------------------------------------
+
+class ClassFiles : public ::testing::Test {
+ protected:
+  ClassFiles() : dir_("class_files") {}
+  std::string Csv(const std::vector<std::filesystem::path>& given, int expectStatus = 0) {
+    std::ostringstream out;
+    EXPECT_EQ(ResultsCommand(given, ResultsFormat::kCsv, out, err_), expectStatus) << err_.str();
+    return out.str();
+  }
+  // The taker (the first detail) and the results file (the last column) of each row; the
+  // fields of these rows hold no comma.
+  static std::vector<std::string> NamesAndFiles(const std::string& csv) {
+    std::vector<std::string> rows;
+    std::istringstream lines(csv);
+    std::string line;
+    std::getline(lines, line);  // the header
+    while (std::getline(lines, line)) {
+      std::vector<std::string> fields;
+      std::istringstream row(line.substr(0, line.size() - 1));  // without the CR
+      for (std::string field; std::getline(row, field, ',');)
+        fields.push_back(field);
+      rows.push_back(fields.at(6) + " " + fields.back());
+    }
+    return rows;
+  }
+  testing_support::ScratchDir dir_;
+  std::ostringstream err_;
+};
+
+TEST_F(ClassFiles, ResultsOfSeveralFilesComeOutAsOneCsvWithTheFileOfEachRow) {
+  WriteFile("A.QLD", RunOf("Al", "RR") + RunOf("Al", "RR"));  // equal records: two runs
+  WriteFile("B.QLD", RunOf("Bea", "RB"));
+  WriteFile("C.QLD", RunOf("Cy", "BB"));
+  const std::string csv = Csv({"A.QLD", "B.QLD", "C.QLD"});
+  EXPECT_TRUE(csv.starts_with("title,file,"));
+  EXPECT_NE(csv.find(",correct_answers,results_file\r\n"), std::string::npos);
+  EXPECT_EQ(NamesAndFiles(csv),
+            (std::vector<std::string>{"Al A.QLD", "Al A.QLD", "Bea B.QLD", "Cy C.QLD"}));
+  EXPECT_EQ(err_.str(), "");
+}
+
+TEST_F(ClassFiles, ACopyOrANameGivenTwiceIsReadOnceWithANote) {
+  WriteFile("A.QLD", RunOf("Al", "RR"));
+  WriteFile("B.QLD", RunOf("Bea", "RB"));
+  std::filesystem::create_directory("copy");
+  std::filesystem::copy_file("B.QLD", "copy/B.QLD");
+  WriteFile("D.QLD", RunOf("Bea", "RC"));  // the same size as B, other bytes
+  const std::string csv = Csv({"A.QLD", "B.QLD", "copy/B.QLD", "D.QLD", "A.QLD"});
+  EXPECT_EQ(NamesAndFiles(csv), (std::vector<std::string>{"Al A.QLD", "Bea B.QLD", "Bea D.QLD"}));
+  EXPECT_EQ(err_.str(),
+            "copy/B.QLD: note: the same bytes as B.QLD; read once\n"
+            "A.QLD: note: the same bytes as A.QLD; read once\n");
+}
+
+TEST_F(ClassFiles, ADirectoryIsReadForItsResultsFilesInNameOrder) {
+  std::filesystem::create_directories("room4/old.QLD");  // a directory, not a file
+  WriteFile("room4/b.qld", RunOf("Bea", "RB"));
+  WriteFile("room4/A.QLD", RunOf("Al", "RR"));
+  WriteFile("room4/notes.txt", "not results");
+  WriteFile("Z.QLD", RunOf("Zoe", "BR"));
+  EXPECT_EQ(NamesAndFiles(Csv({"room4", "Z.QLD"})),
+            (std::vector<std::string>{"Al room4/A.QLD", "Bea room4/b.qld", "Zoe Z.QLD"}));
+
+  std::filesystem::create_directory("empty");
+  std::ostringstream out, err;
+  EXPECT_EQ(ResultsCommand({"empty"}, ResultsFormat::kCsv, out, err), 1);
+  EXPECT_EQ(err.str(), "empty: error: the directory holds no results file (.QLD)\n");
+}
+
+TEST_F(ClassFiles, DamageAndMissingFilesAreNamedByFileAndTheRestIsRead) {
+  WriteFile("A.QLD", "stray\r\n" + RunOf("Al", "RR"));
+  WriteFile("C.QLD", RunOf("Cy", "BB"));
+  const std::string csv = Csv({"A.QLD", "MISSING.QLD", "C.QLD"}, 1);
+  EXPECT_EQ(NamesAndFiles(csv), (std::vector<std::string>{"Al A.QLD", "Cy C.QLD"}));
+  EXPECT_EQ(err_.str(),
+            "A.QLD:1: error: lines outside any record\n"
+            "MISSING.QLD: error: cannot read the results file\n");
+}
+
+TEST_F(ClassFiles, StatsSumEveryFileAndSplitByTest) {
+  WriteFile("A.QLD", RunOf("Al", "RR") + RunOf("Al", "RB"));
+  WriteFile("B.QLD", RunOf("Bea", "BB") + RunOf("Bea", "RRR", "Decimals", "dec"));
+  std::ostringstream out;
+  EXPECT_EQ(StatsCommand({"A.QLD", "B.QLD"}, out, err_), 0) << err_.str();
+  const std::string stats = out.str();
+  EXPECT_TRUE(stats.starts_with("Fractions (MATH.QLT)\n  runs: 3, takers: 2, average score: 50%\n"))
+      << stats;
+  EXPECT_NE(stats.find("\n\nDecimals (DEC.QLT)\n  runs: 1, takers: 1, average score: 100%\n"),
+            std::string::npos)
+      << stats;
+}
+
+// ---- the figures of each question ---------------------------------------------------------
+
+ResultsRow Row(const std::string& taker, const std::string& answers) {
+  return ReadResultsRecords(RunOf(taker, answers)).rows.at(0);
+}
+
+// Four takers of three questions. Being right on question 1 goes with no change in the rest,
+// on 2 with a better rest, on 3 with a worse one: their discrimination is 0, 0.58 and -0.30.
+TEST(ResultsStats, DiscriminationIsTheCorrelationWithTheRestOfTheTest) {
+  ResultsStats stats;
+  for (const auto& [taker, answers] :
+       std::vector<std::pair<std::string, std::string>>{
+           {"T1", "RRR"}, {"T2", "RRB"}, {"T3", "RBB"}, {"T4", "BBR"}})
+    stats.Add(Row(taker, answers));
+  const std::vector<TestSummary> summaries = stats.Summaries();
+  ASSERT_EQ(summaries.size(), 1u);
+  struct Expected {
+    int number;
+    int right;
+    double discrimination;
+  };
+  // Hardest first: 2 and 3 have 2 of 4 right, 1 has 3 of 4.
+  const std::vector<Expected> expected = {{2, 2, 0.5774}, {3, 2, -0.3015}, {1, 3, 0.0}};
+  ASSERT_EQ(summaries[0].questions.size(), expected.size());
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    const QuestionSummary& q = summaries[0].questions[k];
+    EXPECT_EQ(q.number, expected[k].number);
+    EXPECT_EQ(q.right, expected[k].right);
+    ASSERT_TRUE(q.discrimination) << q.number;
+    EXPECT_NEAR(*q.discrimination, expected[k].discrimination, 1e-4) << q.number;
+  }
+  const std::string report = stats.Report();
+  EXPECT_NE(report.find("         2  2 of 4 (50%), discrimination 0.58, most chose B\n"
+                        "         3  2 of 4 (50%), discrimination -0.30, most chose B\n"
+                        "         1  3 of 4 (75%), discrimination 0.00, most chose B\n"),
+            std::string::npos)
+      << report;
+}
+
+TEST(ResultsStats, DiscriminationIsLeftOutWhereItCannotBeTold) {
+  ResultsStats stats;
+  stats.Add(Row("One question", "R"));   // no rest of the test
+  stats.Add(Row("Alone", "RB"));         // one taker with a rest
+  const std::vector<TestSummary> summaries = stats.Summaries();
+  for (const TestSummary& test : summaries)
+    for (const QuestionSummary& q : test.questions)
+      EXPECT_FALSE(q.discrimination) << q.number;
+  EXPECT_EQ(stats.Report().find("discrimination"), std::string::npos);
+}
+
+// The test's own bands: thresholds 50, 70 and 90 make bands 0-50, 51-70, 71-90, 91-100.
+TEST(ResultsStats, TheTestsOwnGradeBandsCountTheRuns) {
+  TestFacts facts;
+  facts.thresholds = std::vector<std::uint8_t>{70, 50, 90, 90};
+  ResultsStats stats;
+  for (const char* answers : {"RRRR", "RRRB", "RRBB", "RBBB", "BBBB", "RRRR"}) {
+    ResultsRow row = Row("T", answers);
+    row.test = &facts;
+    stats.Add(row);
+  }
+  const std::vector<TestSummary> summaries = stats.Summaries();
+  ASSERT_EQ(summaries.size(), 1u);
+  struct Band {
+    int band, from, to, runs;
+  };
+  // 100, 75, 50, 25, 0 and 100%; the equal thresholds make no band of their own.
+  const std::vector<Band> expected = {{0, 0, 50, 3}, {1, 51, 70, 0}, {2, 71, 90, 1}, {4, 91, 100, 2}};
+  ASSERT_EQ(summaries[0].bands.size(), expected.size());
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    EXPECT_EQ(summaries[0].bands[k].band, expected[k].band);
+    EXPECT_EQ(summaries[0].bands[k].from, expected[k].from);
+    EXPECT_EQ(summaries[0].bands[k].to, expected[k].to);
+    EXPECT_EQ(summaries[0].bands[k].runs, expected[k].runs);
+  }
+  EXPECT_NE(stats.Report().find("  score            runs\n  band 0: 0-50%       3  ###\n"),
+            std::string::npos)
+      << stats.Report();
+}
+
+}  // namespace
+}  // namespace ql
