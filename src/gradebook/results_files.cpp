@@ -116,9 +116,12 @@ ResultsFileList ListResultsFiles(const std::vector<std::filesystem::path>& given
     std::vector<Listed>& sameSize = bySize[size];
     std::optional<std::uint64_t> fingerprint;
     const Listed* original = nullptr;
+    const char* why = "the same bytes as";
     for (Listed& earlier : sameSize) {
       if (std::filesystem::equivalent(earlier.path, path, ec)) {
         original = &earlier;
+        why = earlier.path.lexically_normal() == path.lexically_normal() ? "given twice, as"
+                                                                          : "the same file as";
         break;
       }
       if (!earlier.fingerprint)
@@ -132,7 +135,7 @@ ResultsFileList ListResultsFiles(const std::vector<std::filesystem::path>& given
       }
     }
     if (original != nullptr) {
-      err << path.string() << ": note: the same bytes as " << original->path.string()
+      err << path.string() << ": note: " << why << " " << original->path.string()
           << "; read once\n";
       continue;
     }

@@ -188,7 +188,14 @@ TEST_F(ClassFiles, ACopyOrANameGivenTwiceIsReadOnceWithANote) {
   EXPECT_EQ(NamesAndFiles(csv), (std::vector<std::string>{"Al A.QLD", "Bea B.QLD", "Bea D.QLD"}));
   EXPECT_EQ(err_.str(),
             "copy/B.QLD: note: the same bytes as B.QLD; read once\n"
-            "A.QLD: note: the same bytes as A.QLD; read once\n");
+            "A.QLD: note: given twice, as A.QLD; read once\n");
+
+  // A link to a file already read is that file.
+  std::filesystem::create_symlink("D.QLD", "link.QLD");
+  std::ostringstream err;
+  std::ostringstream out;
+  EXPECT_EQ(ResultsCommand({"D.QLD", "link.QLD"}, ResultsFormat::kCsv, out, err), 0);
+  EXPECT_EQ(err.str(), "link.QLD: note: the same file as D.QLD; read once\n");
 }
 
 TEST_F(ClassFiles, ADirectoryIsReadForItsResultsFilesInNameOrder) {

@@ -331,3 +331,34 @@ TEST(SourceWriter, ATestWithoutSourceTurnsIntoOne) {
 
 }  // namespace
 }  // namespace ql
+
+namespace ql {
+namespace {
+
+// The report command writes the page whole, or prints it; a test not beside its results file
+// is named once, and the page still comes.
+TEST_F(QuorlinCommands, ReportWritesOnePageAndNamesAMissingTestOnce) {
+  const std::string record = ReadFile(fs::path(QL_TEST_DATA_DIR) / "two_wrong.qld");
+  const fs::path results = Write("CLASS.QLD", record + record);
+  const fs::path page = dir_ / "report.html";
+  EXPECT_EQ(ReportCommand({results}, page, {out_, err_}), 0) << err_.str();
+  EXPECT_THAT(out_.str(), IsEmpty());
+  EXPECT_EQ(err_.str(), results.string() +
+                            ": note: the test MATH.QLT is not beside it; the report shows its "
+                            "questions by number\n");
+  const std::string html = ReadFile(page);
+  EXPECT_TRUE(html.starts_with("<!DOCTYPE html>"));
+  EXPECT_THAT(html, HasSubstr("<dt>Runs</dt><dd>2</dd>"));
+  EXPECT_TRUE(html.ends_with("</html>\n"));
+
+  out_.str(""), err_.str("");
+  EXPECT_EQ(ReportCommand({results}, std::nullopt, {out_, err_}), 0);
+  EXPECT_EQ(out_.str(), html);
+
+  err_.str("");
+  EXPECT_EQ(ReportCommand({results}, dir_ / "no" / "report.html", {out_, err_}), 1);
+  EXPECT_THAT(err_.str(), HasSubstr("cannot write"));
+}
+
+}  // namespace
+}  // namespace ql
