@@ -115,8 +115,9 @@ ResultsFileList ListResultsFiles(const std::vector<std::filesystem::path>& given
     }
     std::vector<Listed>& sameSize = bySize[size];
     std::optional<std::uint64_t> fingerprint;
-    const Listed* original = nullptr;
-    const char* why = "the same bytes as";
+    const Listed* original = nullptr;  // the file this one is, or a copy of
+    const Listed* twin = nullptr;      // a file of the same bytes under another name
+    const char* why = "";
     for (Listed& earlier : sameSize) {
       if (std::filesystem::equivalent(earlier.path, path, ec)) {
         original = &earlier;
@@ -128,17 +129,26 @@ ResultsFileList ListResultsFiles(const std::vector<std::filesystem::path>& given
         earlier.fingerprint = Fingerprint(earlier.path);
       if (!fingerprint)
         fingerprint = Fingerprint(path);
-      if (earlier.fingerprint && earlier.fingerprint == fingerprint &&
-          SameBytes(earlier.path, path)) {
+      if (!earlier.fingerprint || earlier.fingerprint != fingerprint ||
+          !SameBytes(earlier.path, path))
+        continue;
+      // A copy keeps its name. Two files the player named apart (WILLIA00.QLD, WILLIA01.QLD)
+      // that hold the same bytes are two runs with the same answers.
+      if (earlier.path.filename() == path.filename()) {
         original = &earlier;
+        why = "the same bytes as";
         break;
       }
+      twin = twin != nullptr ? twin : &earlier;
     }
     if (original != nullptr) {
       err << path.string() << ": note: " << why << " " << original->path.string()
           << "; read once\n";
       continue;
     }
+    if (twin != nullptr)
+      err << path.string() << ": note: the same bytes as " << twin->path.string()
+          << " under another name; read as runs of its own\n";
     sameSize.push_back({path, fingerprint});
     list.files.push_back(path);
   }

@@ -138,8 +138,8 @@ int RunCommandLine(int argc, char** argv) {
       "results files the player appends to (NAME.QLD), or directories read for their .QLD files";
   const char* const filesFooter =
       "Several files and directories are read as one class, one after the other; a directory\n"
-      "is read for its .QLD files in name order. A file that holds the same bytes as one read\n"
-      "before (the same folder copied in twice) is read once, with a note.";
+      "is read for its .QLD files in name order. A copy of a file read before (the same name\n"
+      "and bytes: the same folder copied in twice) is read once, with a note.";
 
   CLI::App* results = app.add_subcommand(
       "results", "Print the records of results files (.QLD) for a spreadsheet or gradebook.");

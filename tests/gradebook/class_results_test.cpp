@@ -184,11 +184,15 @@ TEST_F(ClassFiles, ACopyOrANameGivenTwiceIsReadOnceWithANote) {
   std::filesystem::create_directory("copy");
   std::filesystem::copy_file("B.QLD", "copy/B.QLD");
   WriteFile("D.QLD", RunOf("Bea", "RC"));  // the same size as B, other bytes
-  const std::string csv = Csv({"A.QLD", "B.QLD", "copy/B.QLD", "D.QLD", "A.QLD"});
-  EXPECT_EQ(NamesAndFiles(csv), (std::vector<std::string>{"Al A.QLD", "Bea B.QLD", "Bea D.QLD"}));
+  // A second run answered alike, in a file named apart: a run of its own.
+  std::filesystem::copy_file("B.QLD", "E.QLD");
+  const std::string csv = Csv({"A.QLD", "B.QLD", "copy/B.QLD", "D.QLD", "A.QLD", "E.QLD"});
+  EXPECT_EQ(NamesAndFiles(csv),
+            (std::vector<std::string>{"Al A.QLD", "Bea B.QLD", "Bea D.QLD", "Bea E.QLD"}));
   EXPECT_EQ(err_.str(),
             "copy/B.QLD: note: the same bytes as B.QLD; read once\n"
-            "A.QLD: note: given twice, as A.QLD; read once\n");
+            "A.QLD: note: given twice, as A.QLD; read once\n"
+            "E.QLD: note: the same bytes as B.QLD under another name; read as runs of its own\n");
 
   // A link to a file already read is that file.
   std::filesystem::create_symlink("D.QLD", "link.QLD");
