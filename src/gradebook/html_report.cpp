@@ -70,12 +70,23 @@ std::string Escape(std::string_view text) {
   out.reserve(text.size());
   for (const char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -136,8 +147,8 @@ std::string Histogram(const TestSummary& test, const std::string& id) {
   std::string svg = "<figure class=\"chart histogram\">\n<figcaption id=\"" + id +
                     "-caption\">Scores by grade band</figcaption>\n";
   svg += "<svg viewBox=\"0 0 " + Number(kWidth, 0) + " " + Number(height, 0) +
-         "\" width=\"640\" height=\"" + Number(height, 0) +
-         "\" role=\"img\" aria-labelledby=\"" + id + "-title " + id + "-desc\">\n";
+         "\" width=\"640\" height=\"" + Number(height, 0) + "\" role=\"img\" aria-labelledby=\"" +
+         id + "-title " + id + "-desc\">\n";
   svg += "<title id=\"" + id + "-title\">Runs in each " +
          (numbered ? std::string("grade band of the test") : std::string("tenth of the scores")) +
          "</title>\n<desc id=\"" + id + "-desc\">" + Escape(desc) + "</desc>\n";
@@ -197,24 +208,26 @@ std::string QuestionTable(const TestSummary& test) {
   for (const QuestionSummary& q : test.questions) {
     const int answered = q.Answered();
     const double share = answered > 0 ? static_cast<double>(q.right) / answered : 0;
-    const std::string label = answered > 0 ? Percent(q.right, answered) + " right, " +
-                                                 std::to_string(q.right) + " of " +
-                                                 std::to_string(answered)
-                                           : "not answered";
+    const std::string label = answered > 0
+                                  ? Percent(q.right, answered) + " right, " +
+                                        std::to_string(q.right) + " of " + std::to_string(answered)
+                                  : "not answered";
     html += "<tr class=\"question\"><th scope=\"row\"><span class=\"question-number\">" +
             std::to_string(q.number) + "</span> <span class=\"question-text\">" +
             Escape(q.firstLine.empty() ? "Question " + std::to_string(q.number) : q.firstLine) +
             "</span></th>";
-    html += "<td class=\"facility\"><svg viewBox=\"0 0 100 12\" width=\"144\" height=\"17\" "
-            "role=\"img\" aria-label=\"" +
-            Escape(label) +
-            "\"><rect class=\"track\" width=\"100\" height=\"12\" rx=\"2\"/><rect class=\"fill\" "
-            "width=\"" +
-            Number(share * 100, 2) + "\" height=\"12\" rx=\"2\"/></svg>" + Escape(label) + "</td>";
+    html +=
+        "<td class=\"facility\"><svg viewBox=\"0 0 100 12\" width=\"144\" height=\"17\" "
+        "role=\"img\" aria-label=\"" +
+        Escape(label) +
+        "\"><rect class=\"track\" width=\"100\" height=\"12\" rx=\"2\"/><rect class=\"fill\" "
+        "width=\"" +
+        Number(share * 100, 2) + "\" height=\"12\" rx=\"2\"/></svg>" + Escape(label) + "</td>";
     if (q.discrimination) {
       const double d = *q.discrimination;
-      const char* mark = d < 0 ? " class=\"number bad\"" : d < 0.2 ? " class=\"number weak\""
-                                                                   : " class=\"number\"";
+      const char* mark = d < 0     ? " class=\"number bad\""
+                         : d < 0.2 ? " class=\"number weak\""
+                                   : " class=\"number\"";
       html += std::string("<td") + mark + ">" + (d < 0 ? "\u2212" : "") + Number(std::abs(d), 2) +
               "</td>";
     } else {
@@ -232,10 +245,9 @@ std::string QuestionTable(const TestSummary& test) {
 
 std::string TakerTable(const TestSummary& test, std::vector<HtmlReport::Taker> takers) {
   // A taker's runs together, in the order of the details; runs of one taker in file order.
-  std::stable_sort(takers.begin(), takers.end(),
-                   [](const HtmlReport::Taker& a, const HtmlReport::Taker& b) {
-                     return a.details < b.details;
-                   });
+  std::stable_sort(
+      takers.begin(), takers.end(),
+      [](const HtmlReport::Taker& a, const HtmlReport::Taker& b) { return a.details < b.details; });
   std::size_t columns = test.detailLabels.size();
   for (const HtmlReport::Taker& taker : takers)
     columns = std::max(columns, taker.details.size());
@@ -299,8 +311,8 @@ std::string HtmlReport::Page(const std::vector<std::string>& files) const {
       "<title>" +
       Escape(title) + "</title>\n<style>" + std::string(kStyle) +
       "</style>\n</head>\n<body>\n<header>\n<h1>Class results</h1>\n";
-  html += "<p class=\"source\">From " + Plural(static_cast<int>(files.size()), "results file",
-                                                 "results files");
+  html += "<p class=\"source\">From " +
+          Plural(static_cast<int>(files.size()), "results file", "results files");
   if (!files.empty() && files.size() <= 12) {
     html += ": ";
     for (std::size_t f = 0; f < files.size(); ++f)

@@ -14,8 +14,9 @@ namespace {
 
 bool IsResultsFileName(const std::filesystem::path& name) {
   std::string extension = name.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); });
+  std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) {
+    return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  });
   return extension == ".QLD";
 }
 
@@ -122,7 +123,7 @@ ResultsFileList ListResultsFiles(const std::vector<std::filesystem::path>& given
       if (std::filesystem::equivalent(earlier.path, path, ec)) {
         original = &earlier;
         why = earlier.path.lexically_normal() == path.lexically_normal() ? "given twice, as"
-                                                                          : "the same file as";
+                                                                         : "the same file as";
         break;
       }
       if (!earlier.fingerprint)

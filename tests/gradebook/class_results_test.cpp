@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "gradebook/results_export.hpp"
-#include "gradebook/results_stats.hpp"
 #include "authoring/test_writer.hpp"
 #include "core/results_record.hpp"
 #include "gradebook/html_report.hpp"
+#include "gradebook/results_export.hpp"
+#include "gradebook/results_stats.hpp"
 #include "support/results_fixtures.hpp"
 #include "support/scratch_dir.hpp"
 
@@ -27,7 +27,7 @@ using testing_support::WriteFile;
 // A run of "Fractions" (MATH.QLT) by the taker, with the questions' results in order: 'R' right,
 // a letter A-F the wrong answer chosen, 'X' not reached.
 std::string RunOf(const std::string& taker, const std::string& answers,
-                const std::string& title = "Fractions", const std::string& test = "math") {
+                  const std::string& title = "Fractions", const std::string& test = "math") {
   RunRecord r = MathRecord(static_cast<int>(answers.size()));
   r.title = title;
   r.testName = test;
@@ -250,8 +250,7 @@ ResultsRow Row(const std::string& taker, const std::string& answers) {
 // on 2 with a better rest, on 3 with a worse one: their discrimination is 0, 0.58 and -0.30.
 TEST(ResultsStats, DiscriminationIsTheCorrelationWithTheRestOfTheTest) {
   ResultsStats stats;
-  for (const auto& [taker, answers] :
-       std::vector<std::pair<std::string, std::string>>{
+  for (const auto& [taker, answers] : std::vector<std::pair<std::string, std::string>>{
            {"T1", "RRR"}, {"T2", "RRB"}, {"T3", "RBB"}, {"T4", "BBR"}})
     stats.Add(Row(taker, answers));
   const std::vector<TestSummary> summaries = stats.Summaries();
@@ -281,8 +280,8 @@ TEST(ResultsStats, DiscriminationIsTheCorrelationWithTheRestOfTheTest) {
 
 TEST(ResultsStats, DiscriminationIsLeftOutWhereItCannotBeTold) {
   ResultsStats stats;
-  stats.Add(Row("One question", "R"));   // no rest of the test
-  stats.Add(Row("Alone", "RB"));         // one taker with a rest
+  stats.Add(Row("One question", "R"));  // no rest of the test
+  stats.Add(Row("Alone", "RB"));        // one taker with a rest
   const std::vector<TestSummary> summaries = stats.Summaries();
   for (const TestSummary& test : summaries)
     for (const QuestionSummary& q : test.questions)
@@ -306,7 +305,8 @@ TEST(ResultsStats, TheTestsOwnGradeBandsCountTheRuns) {
     int band, from, to, runs;
   };
   // 100, 75, 50, 25, 0 and 100%; the equal thresholds make no band of their own.
-  const std::vector<Band> expected = {{0, 0, 50, 3}, {1, 51, 70, 0}, {2, 71, 90, 1}, {4, 91, 100, 2}};
+  const std::vector<Band> expected = {
+      {0, 0, 50, 3}, {1, 51, 70, 0}, {2, 71, 90, 1}, {4, 91, 100, 2}};
   ASSERT_EQ(summaries[0].bands.size(), expected.size());
   for (std::size_t k = 0; k < expected.size(); ++k) {
     EXPECT_EQ(summaries[0].bands[k].band, expected[k].band);

@@ -36,12 +36,12 @@ TestImage FractionsTest() {
   image.hasThresholds = true;
   image.thresholds = {"50", "70", "90"};
   const std::vector<std::string> questions = {
-      "What is 1/2 + 1/4?",          "Which is larger: 2/3 or 3/5?", "What is 3/4 of 20?",
-      "Simplify 6/8.",               "What is 1/3 as a decimal?",    "What is 5/6 - 1/3?",
+      "What is 1/2 + 1/4?", "Which is larger: 2/3 or 3/5?", "What is 3/4 of 20?",
+      "Simplify 6/8.",      "What is 1/3 as a decimal?",    "What is 5/6 - 1/3?",
   };
   for (const std::string& text : questions)
-    image.questions.push_back({{"", text, "", "  A. one", "  B. two", "  C. three"}, 3, 1,
-                               std::nullopt, std::nullopt});
+    image.questions.push_back(
+        {{"", text, "", "  A. one", "  B. two", "  C. three"}, 3, 1, std::nullopt, std::nullopt});
   return image;
 }
 
@@ -74,12 +74,11 @@ std::vector<std::string> KnownClass() {
                              Run("Barbara Liskov", "4A", "RRBRRB"));
   fs::create_directory("room5");
   WriteFile("room5/HOPPER00.QLD", Run("Katherine Johnson", "5", "RRRBRB"));
-  WriteFile("room5/KNUTH00.QLD", Run("Donald Knuth", "5", "RRBRBC") +
-                                     Run("Donald Knuth", "5", "RRRRRR"));
-  WriteFile("room5/LOVELA00.QLD", Run("Ada <script>", "5 & 6", "RRRBCB") +
-                                      Run("Niklaus Wirth", "5", "RBBRBC") +
-                                      Run("John Backus", "5", "RRRRRC") +
-                                      Run("Frances Allen", "5", "RCBCBB"));
+  WriteFile("room5/KNUTH00.QLD",
+            Run("Donald Knuth", "5", "RRBRBC") + Run("Donald Knuth", "5", "RRRRRR"));
+  WriteFile("room5/LOVELA00.QLD",
+            Run("Ada <script>", "5 & 6", "RRRBCB") + Run("Niklaus Wirth", "5", "RBBRBC") +
+                Run("John Backus", "5", "RRRRRC") + Run("Frances Allen", "5", "RCBCBB"));
   return {"CLASS.QLD", "room5"};
 }
 
@@ -94,7 +93,8 @@ std::string Chromium() {
 }
 
 // Runs Chromium headless on the page with the flags given; its standard output.
-std::string RunChromium(const std::string& chromium, const std::string& flags, const fs::path& page) {
+std::string RunChromium(const std::string& chromium, const std::string& flags,
+                        const fs::path& page) {
   // Its own profile in the scratch directory, and no sandbox (tests may run as root).
   const std::string command = "timeout 120 '" + chromium +
                               "' --headless --no-sandbox --disable-gpu --no-first-run "
@@ -168,7 +168,8 @@ class ReportInBrowser : public ::testing::Test {
 };
 
 TEST_F(ReportInBrowser, TheChartsShowTheClassAndNothingIsFetched) {
-  const std::string dom = RunChromium(chromium_, "--dump-dom --window-size=1000,1400", "probe.html");
+  const std::string dom =
+      RunChromium(chromium_, "--dump-dom --window-size=1000,1400", "probe.html");
   ASSERT_NE(dom.find("data-probe"), std::string::npos) << dom.substr(0, 2000);
 
   // One bar per band of the test, each as tall as its runs against the most.
@@ -212,8 +213,7 @@ TEST_F(ReportInBrowser, TheChartsShowTheClassAndNothingIsFetched) {
 TEST_F(ReportInBrowser, ChartsFitAPrintedPage) {
   constexpr int kA4Width = 688;       // 210 mm less 2 x 14 mm margins, at 96 px an inch
   constexpr int kLetterHeight = 950;  // 11 in less the margins
-  const std::string dom =
-      RunChromium(chromium_, "--dump-dom --window-size=688,950", "probe.html");
+  const std::string dom = RunChromium(chromium_, "--dump-dom --window-size=688,950", "probe.html");
   ASSERT_NE(dom.find("data-probe"), std::string::npos);
   EXPECT_LE(std::stoi(ProbeValue(dom, "width")), kA4Width);
   EXPECT_LT(std::stoi(ProbeValue(dom, "tallest")), kLetterHeight);

@@ -4,9 +4,9 @@
 #include <sys/time.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,9 +29,9 @@ inline TestImage ClassTest(const std::string& resultsFileName) {
   TestImage image;
   image.title = "Capitals";
   image.createdDate = (44 << 9) | (3 << 5) | 7;
-  for (TestOption option : {TestOption::AllQuestions, TestOption::SequentialOrder,
-                            TestOption::LetterLabels, TestOption::SaveResults,
-                            TestOption::CustomDetails})
+  for (TestOption option :
+       {TestOption::AllQuestions, TestOption::SequentialOrder, TestOption::LetterLabels,
+        TestOption::SaveResults, TestOption::CustomDetails})
     image.SetOption(option, true);
   image.resultsFileName = resultsFileName;
   image.detailLabels = {"Your name, please"};
@@ -59,14 +59,14 @@ inline long ProportionalKb(int pid) {
 // What the class took, all players together.
 struct ClassFigures {
   int players = 0;
-  int finished = 0;  // ended with exit code 0
+  int finished = 0;         // ended with exit code 0
   long peakResidentKb = 0;  // the players' peak resident memory, added up
   // Their proportional set sizes, added up: each shared page (the program's code, the C
   // library) counted once over all who map it, so the memory the class takes of the machine.
   long proportionalKb = 0;
-  double cpuMs = 0;         // the players' CPU time (user and system), added up
-  double wallMs = 0;        // from the first start to the last end
-  double savingMs = 0;      // from the last answer sent to all to the last end
+  double cpuMs = 0;     // the players' CPU time (user and system), added up
+  double wallMs = 0;    // from the first start to the last end
+  double savingMs = 0;  // from the last answer sent to all to the last end
 };
 
 // Plays the tests of the current directory with a player for each name at once, player p
