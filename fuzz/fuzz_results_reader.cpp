@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/order.hpp"
+#include "gradebook/html_report.hpp"
 #include "gradebook/results_export.hpp"
 
 namespace {
@@ -56,6 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   (void)ql::ResultsAsCsv(whole.rows);
   (void)ql::ResultsAsJson(whole.rows);
+  // The class report of the same rows: whatever the records say stays text in the page.
+  ql::HtmlReport report;
+  for (const ql::ResultsRow& row : whole.rows)
+    report.Add(row);
+  const std::string page = report.Page({});
+  Check(page.find("<script") == std::string::npos && page.ends_with("</html>\n"));
 
   Trickle trickle(bytes);
   std::istream in(&trickle);

@@ -43,10 +43,12 @@ svg .tick, svg .band-number { fill: var(--muted); }
 table { border-collapse: collapse; width: 100%; margin: .5rem 0; }
 th, td { text-align: left; padding: .35rem .5rem; border-bottom: 1px solid var(--rule);
   vertical-align: top; }
-thead th { font-size: .85rem; color: var(--muted); border-bottom: 2px solid var(--rule); }
+thead th { font-size: .85rem; color: var(--muted); border-bottom: 2px solid var(--rule);
+  white-space: nowrap; }
 td.number, th.number { text-align: right; font-variant-numeric: tabular-nums; }
 tr { break-inside: avoid; page-break-inside: avoid; }
-.question-number { display: inline-block; min-width: 2.2rem; font-weight: 600; }
+tr.question th { padding-left: 2.7rem; text-indent: -2.2rem; }
+.question-number { display: inline-block; min-width: 2.2rem; text-indent: 0; font-weight: 600; }
 .question-text { font-weight: normal; }
 .facility { white-space: nowrap; }
 .facility svg { display: inline-block; vertical-align: middle; width: 9rem; margin-right: .5rem; }
@@ -174,10 +176,9 @@ std::string Histogram(const TestSummary& test, const std::string& id) {
            Number(x, 2) + "\" y=\"" + Number(kBottom - barHeight, 2) + "\" width=\"" +
            Number(barWidth, 2) + "\" height=\"" + Number(barHeight, 2) + "\"><title>" +
            Escape(BandName(band)) + ": " + Plural(band.runs, "run", "runs") + "</title></rect>";
-    if (band.runs > 0)
-      svg += "<text class=\"count\" x=\"" + Number(middle, 2) + "\" y=\"" +
-             Number(kBottom - barHeight - 5, 2) + "\" text-anchor=\"middle\">" +
-             std::to_string(band.runs) + "</text>";
+    svg += "<text class=\"count\" x=\"" + Number(middle, 2) + "\" y=\"" +
+           Number(kBottom - barHeight - 5, 2) + "\" text-anchor=\"middle\">" +
+           std::to_string(band.runs) + "</text>";
     svg += "<text class=\"range\" x=\"" + Number(middle, 2) + "\" y=\"" + Number(kBottom + 18, 0) +
            "\" text-anchor=\"middle\">" + Escape(Range(band)) + "</text>";
     if (band.band)
