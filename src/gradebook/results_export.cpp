@@ -781,7 +781,15 @@ int ResultsCommand(const std::vector<std::filesystem::path>& given, ResultsForma
   const ResultsFileList list = ListResultsFiles(given, err);
   RowPrinter printer(format, out);
   std::vector<std::string> warned;  // the tests already named for labelling details otherwise
+  bool keyMissed = false;           // a right answer's letter was left empty
   const int status = ReadResultsFiles(list.files, err, [&](const ResultsRow& row) {
+    // Empty letters would pass for a taker's blanks; once is enough to say why.
+    if (format == ResultsFormat::kLong && !keyMissed && row.answerKey.empty() &&
+        !row.correctAnswers.empty()) {
+      keyMissed = true;
+      err << row.resultsFile << ":" << row.line << ": warning: " << row.fileName
+          << " is not beside the results file, so the letters of right answers are left empty\n";
+    }
     const auto& labels = printer.Labels();
     if (labels && !row.detailLabels.empty() && row.detailLabels != *labels &&
         std::find(warned.begin(), warned.end(), row.fileName) == warned.end()) {

@@ -334,10 +334,17 @@ TEST_F(ClassResults, LongGivesOneRowPerTakerAndQuestion) {
             "Alg\u00E9bre,ALG.QLT,Bea Ng,4B,,,,3,C,right,CLASS.QLD\r\n"
             "Alg\u00E9bre,ALG.QLT,Bea Ng,4B,,,,4,D,right,CLASS.QLD\r\n");
 
-  // Without the test, a right answer's letter is not known; the wrong ones still are.
+  EXPECT_EQ(err_.str(), "");
+
+  // Without the test, a right answer's letter is not known; the wrong ones still are, and
+  // stderr says once why the letters are missing.
   std::filesystem::remove("ALG.QLT");
   std::ostringstream out;
-  EXPECT_EQ(ResultsCommand({"CLASS.QLD"}, ResultsFormat::kLong, out, err_), 0) << err_.str();
+  std::ostringstream err;
+  EXPECT_EQ(ResultsCommand({"CLASS.QLD"}, ResultsFormat::kLong, out, err), 0) << err.str();
+  EXPECT_EQ(err.str(),
+            "CLASS.QLD:1: warning: ALG.QLT is not beside the results file, so the letters of "
+            "right answers are left empty\n");
   EXPECT_NE(out.str().find(
                 "title,file,detail_1,detail_2,detail_3,detail_4,detail_5,question,"
                 "answer,result,results_file\r\nAlg\u00E9bre,ALG.QLT,Al,,,,,1,,right,CLASS.QLD\r\n"),
