@@ -30,6 +30,7 @@ struct QuestionPlace {
   BlockPlace text;
   SourcePosition choices;
   SourcePosition answer;
+  bool answerIsLetter = false;  // the source names the answer "A" to "F" rather than 1 to 6
   BlockPlace more;
   BlockPlace explanation;
 };

@@ -573,9 +573,13 @@ class SourceReader {
         place.choices = Where(*choices);
         entry.choiceCount =
             static_cast<std::uint8_t>(Integer(*choices, what + " choices", 0, 255).value_or(1));
+      } else {
+        // The missing key is the one fault: the count the check then finds is said there.
+        place.choices = Where(question.source());
       }
       if (const toml::node* answer = Required(question, "answer", what)) {
         place.answer = Where(*answer);
+        place.answerIsLetter = answer->is_string();
         entry.correctAnswer = Answer(*answer, what + " answer");
       }
       if (const toml::node* more = question.get("more")) {

@@ -380,9 +380,14 @@ class Checker {
                                            " choices; a question has 1 to 6");
       } else {
         if (q.correctAnswer < 1 || q.correctAnswer > q.choiceCount) {
+          // In the author's own terms: the letters when the source wrote one.
+          const std::string last = place.answerIsLetter
+                                       ? std::string(1, static_cast<char>('A' + q.choiceCount - 1))
+                                       : std::to_string(q.choiceCount);
           findings_.Error(place.answer, what + ": the answer must be one of its " +
-                                            Count(q.choiceCount, "choice", "choices") + " (1 to " +
-                                            std::to_string(q.choiceCount) + ")");
+                                            Count(q.choiceCount, "choice", "choices") + " (" +
+                                            (place.answerIsLetter ? "A" : "1") + " to " + last +
+                                            ")");
         }
         WrittenChoicesMatch(q, what, place);
       }

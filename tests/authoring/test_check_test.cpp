@@ -214,6 +214,42 @@ TEST(TestCheck, PointsAtTheSourceLine) {
             "t.toml:9:10: error: question 1: the answer must be one of its 2 choices (1 to 2)\n");
 }
 
+// A question's answer and choices, checked whole: each fault once, at its line, in the
+// author's own terms.
+struct AnswerCase {
+  const char* name;
+  const char* question;  // the keys after [[questions]] on line 2
+  const char* findings;
+};
+
+class CheckTestSourceAnswers : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(CheckTestSourceAnswers, SaysEachFaultOnceWhereItIs) {
+  Diagnostics findings;
+  CheckTestSource(std::string("title = \"T\"\n[[questions]]\n") + GetParam().question, "t.toml", {},
+                  findings);
+  EXPECT_EQ(findings.Format("t.toml"), GetParam().findings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CheckTestSourceAnswers,
+    ::testing::Values(
+        AnswerCase{"LetterOutOfRange", "text = \"Q\"\nchoices = 3\nanswer = \"D\"\n",
+                   "t.toml:5:10: error: question 1: the answer must be one of its 3 choices (A to "
+                   "C)\n"},
+        AnswerCase{"SmallLetterOutOfRange", "text = \"Q\"\nchoices = 1\nanswer = \"b\"\n",
+                   "t.toml:5:10: error: question 1: the answer must be one of its 1 choice (A to "
+                   "A)\n"},
+        AnswerCase{"NumberOutOfRange", "text = \"Q\"\nchoices = 3\nanswer = 4\n",
+                   "t.toml:5:10: error: question 1: the answer must be one of its 3 choices (1 to "
+                   "3)\n"},
+        AnswerCase{"MissingChoices", "text = \"Q\"\nanswer = \"A\"\n",
+                   "t.toml:2:1: error: question 1 has no choices\n"},
+        AnswerCase{"MissingChoicesAndAnswer", "text = \"Q\"\n",
+                   "t.toml:2:1: error: question 1 has no choices\n"
+                   "t.toml:2:1: error: question 1 has no answer\n"}),
+    [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
+
 TEST(CheckTestSource, OneRunReportsTheReadersErrorsAndTheLimits) {
   Diagnostics findings;
   const auto image =
