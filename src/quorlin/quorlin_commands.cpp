@@ -1,6 +1,7 @@
 #include "quorlin/quorlin_commands.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -86,9 +87,14 @@ DosStamp DefaultStamp(const CommandStreams& streams) {
   return DosStampFromLocalTime(std::time(nullptr));
 }
 
-bool IsTestFile(std::string_view bytes) {
-  return HasTestMagic({reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                       std::min(bytes.size(), kTestMagic.size())});
+// A test file by its signature; a file named as one (.QLT in any case) is taken for one too,
+// so that a damaged test is reported as such instead of as a source that is no TOML.
+bool IsTestFile(const fs::path& path, std::string_view bytes) {
+  std::string extension = path.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return extension == ".QLT" || HasTestMagic({reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                              std::min(bytes.size(), kTestMagic.size())});
 }
 
 // The test in a test file; nothing, with the reason in findings, when the player could not
@@ -163,7 +169,7 @@ int CheckCommand(const fs::path& file, const CommandStreams& streams) {
   Diagnostics findings;
   // After the findings, every command the test would have obeyed, for whoever must trust it.
   std::vector<CommandUse> commands;
-  if (IsTestFile(*bytes)) {
+  if (IsTestFile(file, *bytes)) {
     if (const std::optional<TestImage> image = ReadTestFile(*bytes, findings)) {
       CheckTestImage(*image, {}, findings);
       commands = CommandsOfTest(*image, {});

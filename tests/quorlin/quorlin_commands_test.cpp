@@ -218,6 +218,20 @@ TEST_F(QuorlinCommands, CheckTellsSourcesFromTestFiles) {
   EXPECT_THAT(err_.str(), IsEmpty());
 }
 
+// A file named as a test is checked as one, whatever its bytes, never as a source.
+TEST_F(QuorlinCommands, CheckTakesAFileNamedAsATestForOne) {
+  Diagnostics findings;
+  std::string bytes = *CompileTestSource(
+      "title = \"T\"\n[[questions]]\ntext = \"Q\"\nchoices = 2\nanswer = 1\n", "t", {}, findings);
+  bytes[1] = '\xE9';  // a signature of another program
+  EXPECT_EQ(Run(CheckCommand, Write("OTHER.QLT", bytes)), 1);
+  EXPECT_EQ(err_.str(),
+            (dir_ / "OTHER.QLT").string() + ": error: header: not a test file (wrong signature)\n");
+  EXPECT_EQ(Run(CheckCommand, Write("short.qlt", "\x03Q")), 1);
+  EXPECT_EQ(err_.str(), (dir_ / "short.qlt").string() +
+                            ": error: header: the file holds 2 bytes, a test file at least 248\n");
+}
+
 // A test file laid out by hand past what quorlin writes: 7 choices, a block past the end.
 TEST_F(QuorlinCommands, CheckAndDumpOfADamagedTestFile) {
   Diagnostics findings;
