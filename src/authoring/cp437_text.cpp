@@ -1,6 +1,7 @@
 #include "authoring/cp437_text.hpp"
 
 #include "platform/cp437.hpp"
+#include "platform/host_names.hpp"
 
 namespace ql {
 
@@ -36,6 +37,10 @@ std::string Cp437ToSourceText(std::string_view text) {
     AppendUtf8(out, SourceCharOf(static_cast<std::uint8_t>(c)));
   }
   return out;
+}
+
+std::string Cp437ToShownText(std::string_view text) {
+  return Cp437NameToHost(text, HostCharset::kUtf8);
 }
 
 }  // namespace ql

@@ -22,4 +22,8 @@ std::optional<std::uint8_t> Cp437ByteOf(char32_t ch);
 // A code-page-437 string as UTF-8 source text.
 std::string Cp437ToSourceText(std::string_view text);
 
+// A text of a test as a finding quotes it: in UTF-8, the bytes the player hands on to the
+// host (the control range stays the bytes it is, for the findings' printer to show).
+std::string Cp437ToShownText(std::string_view text);
+
 }  // namespace ql

@@ -1,9 +1,35 @@
 #include "authoring/diagnostics.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
+#include "platform/cp437.hpp"
+
 namespace ql {
+
+std::string PrintableText(std::string_view text) {
+  constexpr char32_t kDelete = 0x7F;
+  constexpr char32_t kLastC1 = 0x9F;
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const Utf8Char c = DecodeUtf8(text, i);
+    const bool malformed = c.ch == 0xFFFD && c.size == 1;
+    char escape[8];
+    if (malformed || c.ch < 0x20 || c.ch == kDelete) {
+      std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned char>(text[i]));
+      out += escape;
+    } else if (c.ch <= kLastC1 && c.ch > kDelete) {
+      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c.ch));
+      out += escape;
+    } else {
+      out += text.substr(i, c.size);
+    }
+    i += c.size;
+  }
+  return out;
+}
 
 void Diagnostics::Error(SourcePosition where, std::string message) {
   findings_.push_back({Severity::kError, where, std::move(message)});
@@ -58,25 +84,27 @@ std::string Diagnostics::Format(std::string_view fileName) const {
   std::string out;
   for (const Diagnostic* finding : ordered) {
     const Diagnostic& d = *finding;
-    out += fileName;
+    std::string line(fileName);
     if (d.where.line > 0) {
-      out += ':' + std::to_string(d.where.line);
+      line += ':' + std::to_string(d.where.line);
       if (d.where.column > 0) {
-        out += ':' + std::to_string(d.where.column);
+        line += ':' + std::to_string(d.where.column);
       }
     }
     switch (d.severity) {
       case Severity::kError:
-        out += ": error: ";
+        line += ": error: ";
         break;
       case Severity::kWarning:
-        out += ": warning: ";
+        line += ": warning: ";
         break;
       case Severity::kNote:
-        out += ": note: ";
+        line += ": note: ";
         break;
     }
-    out += d.message;
+    line += d.message;
+    // A finding may quote the file it is about: whatever that holds is shown, never obeyed.
+    out += PrintableText(line);
     out += '\n';
   }
   return out;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "authoring/cp437_text.hpp"
 #include "authoring/source_schema.hpp"
 #include "core/test_format.hpp"
 
@@ -173,7 +174,7 @@ class Checker {
   // What the player does with a command line: only "#Z", "#U", "#P" and "#D" do anything.
   void Command(std::string_view line, std::string_view what, SourcePosition at) {
     if (line.size() < 2 || std::string_view("ZUPD").find(line[1]) == std::string_view::npos) {
-      findings_.Warning(at, std::string(what) + " '" + std::string(line) +
+      findings_.Warning(at, std::string(what) + " '" + Cp437ToShownText(line) +
                                 "' is no command: the second character must be Z, U, P or D");
     }
   }
@@ -199,9 +200,9 @@ class Checker {
     for (std::size_t i = 0; i < image_.startCommands.size(); ++i) {
       const std::string& line = image_.startCommands[i];
       if (line.empty() || line[0] != '#') {
-        findings_.Warning(
-            map_.startCommands.Line(i),
-            "start command '" + line + "' does not begin with '#'; the player skips it");
+        findings_.Warning(map_.startCommands.Line(i),
+                          "start command '" + Cp437ToShownText(line) +
+                              "' does not begin with '#'; the player skips it");
       } else {
         Command(line, "start command", map_.startCommands.Line(i));
       }

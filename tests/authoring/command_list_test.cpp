@@ -121,5 +121,31 @@ TEST_F(CommandList, SectionsThePlayerIgnoresAreNotListed) {
       << text;
 }
 
+// Escape sequences in a hostile test would erase or fake the lines that say what it runs:
+// they are shown, never sent. A character of the code page comes out as the host gets it.
+TEST_F(CommandList, ControlCharactersOfACommandAreShownNotSent) {
+  const std::string source =
+      "title = \"T\"\nstart_commands = [\"#Urm -rf ~\\u001b[2K\\u001b[1A\\b\", "
+      "\"#PCAF\u00c9\\u0007.MUS\"]\n"
+      "[[questions]]\ntext = \"Q\"\nchoices = 1\nanswer = 1\n";
+  const std::string notes =
+      "note: start command 1 runs \"rm -rf ~\\x1b[2K\\x1b[1A\\x08\" from the player's directory\n"
+      "T.toml:2:53: note: start command 2 plays the music file \"CAF\u00c9\\x07.MUS\"\n";
+  const std::string text = Check("T.toml", source);
+  EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+  EXPECT_NE(text.find(notes), std::string::npos) << text;
+
+  Diagnostics findings;
+  const std::optional<std::string> bytes = CompileTestSource(source, "T.toml", {}, findings);
+  ASSERT_TRUE(bytes.has_value()) << findings.Format("T.toml");
+  const std::string fromTest = Check("T.QLT", *bytes);
+  EXPECT_EQ(fromTest.find('\x1b'), std::string::npos) << fromTest;
+  EXPECT_NE(fromTest.find("T.QLT: note: start command 1 runs \"rm -rf ~\\x1b[2K\\x1b[1A\\x08\""),
+            std::string::npos)
+      << fromTest;
+  EXPECT_NE(fromTest.find("plays the music file \"CAF\u00c9\\x07.MUS\""), std::string::npos)
+      << fromTest;
+}
+
 }  // namespace
 }  // namespace ql

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "authoring/source_reader.hpp"
@@ -265,6 +266,43 @@ TEST(CheckTestSource, OneRunReportsTheReadersErrorsAndTheLimits) {
             "t.toml:4:18: error: options.retake_allowed must be true or false\n"
             "t.toml:7:11: error: question 1 has 9 choices; a question has 1 to 6\n"
             "t.toml:8:10: error: question 1 answer must be a letter A to F or a number 1 to 6\n");
+}
+
+// What a terminal would obey instead of show is written out; printable text stays.
+TEST(Diagnostics, ControlCharactersAreShownNotSent) {
+  struct Case {
+    std::string text;
+    std::string shown;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"plain caf\u00e9 \u263a", "plain caf\u00e9 \u263a"},
+           {"\x1b[2J\x1b]0;title\x07", "\\x1b[2J\\x1b]0;title\\x07"},
+           {"a\rb\nc\td", "a\\x0db\\x0ac\\x09d"},
+           {"del\x7f", "del\\x7f"},
+           {"c1 \u009b2J \u0085", "c1 \\u009b2J \\u0085"},
+           {"latin1 \xe9 cut \xe2\x82", "latin1 \\xe9 cut \\xe2\\x82"},
+           {"back\\slash", "back\\slash"},
+       }) {
+    EXPECT_EQ(PrintableText(c.text), c.shown) << c.shown;
+  }
+  Diagnostics findings;
+  findings.Warning({1, 2}, "start command '\x1b[1A' is no command");
+  EXPECT_EQ(findings.Format("t\x1b.toml"),
+            "t\\x1b.toml:1:2: warning: start command '\\x1b[1A' is no command\n");
+}
+
+// The characters a source diagnostic echoes: a control character is shown, never sent.
+TEST(CheckTestSource, AnEchoedCharacterIsShownNotSent) {
+  Diagnostics findings;
+  CheckTestSource(
+      "title = \"T\\u009b2J\\u007f\"\n[[questions]]\ntext = \"Q\"\nchoices = 1\n"
+      "answer = 1\n",
+      "t.toml", {}, findings);
+  EXPECT_EQ(findings.Format("t.toml"),
+            "t.toml:1:11: error: '\\u009b' (U+009B) is not in code page 437, the player's "
+            "character set\n"
+            "t.toml:1:14: error: '\\x7f' (U+007F) is not in code page 437, the player's "
+            "character set\n");
 }
 
 TEST(Diagnostics, ASecondPassAddsOnlyWhatIsNew) {
