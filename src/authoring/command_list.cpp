@@ -10,16 +10,12 @@
 namespace ql {
 namespace {
 
-std::string Quoted(std::string_view cp437) {
-  return "\"" + Cp437ToShownText(cp437) + "\"";
-}
-
 // What a Z or U command line runs, in the words of a note; nothing for any other line.
 std::optional<std::string> WhatItRuns(std::string_view line) {
   if (line.size() < 2 || (line[1] != 'Z' && line[1] != 'U'))
     return std::nullopt;
   const bool swapped = line[1] == 'Z';
-  return "runs " + Quoted(ProgramCommand(line.substr(2))) +
+  return "runs " + QuotedText(ProgramCommand(line.substr(2))) +
          (UsesPlayerDirectory(line) ? " from the player's directory" : " along the search path") +
          (swapped ? ", swapped out" : "");
 }
@@ -28,7 +24,7 @@ std::optional<std::string> WhatItRuns(std::string_view line) {
 std::optional<std::string> WhatItDoes(std::string_view line) {
   if (line.size() < 2)
     return std::nullopt;
-  const std::string operand = Quoted(line.substr(2));
+  const std::string operand = QuotedText(line.substr(2));
   if (line[1] == 'P')
     return "plays the music file " + operand;
   if (line[1] == 'D')
@@ -72,7 +68,7 @@ class Lister {
     }
     if (!image_.followUpProgram.empty())
       runs_.push_back({map_.followUpProgram,
-                       "follow_up_program runs " + Quoted(image_.followUpProgram) +
+                       "follow_up_program runs " + QuotedText(image_.followUpProgram) +
                            " along the search path, after loading and after each group of "
                            "command lines",
                        true});

@@ -43,4 +43,8 @@ std::string Cp437ToShownText(std::string_view text) {
   return Cp437NameToHost(text, HostCharset::kUtf8);
 }
 
+std::string QuotedText(std::string_view text) {
+  return "\"" + Cp437ToShownText(text) + "\"";
+}
+
 }  // namespace ql

@@ -25,5 +25,7 @@ std::string Cp437ToSourceText(std::string_view text);
 // A text of a test as a finding quotes it: in UTF-8, the bytes the player hands on to the
 // host (the control range stays the bytes it is, for the findings' printer to show).
 std::string Cp437ToShownText(std::string_view text);
+// The same in double quotes, as a note quotes a command or a file name.
+std::string QuotedText(std::string_view text);
 
 }  // namespace ql

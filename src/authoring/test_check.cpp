@@ -8,6 +8,7 @@
 
 #include "authoring/cp437_text.hpp"
 #include "authoring/source_schema.hpp"
+#include "authoring/written_files.hpp"
 #include "core/test_format.hpp"
 
 namespace ql {
@@ -79,6 +80,7 @@ class Checker {
     Length(image_.gradeFileName, kFileNameLength, "grade_file", map_.gradeFileName);
     Length(image_.resultsFileName, kFileNameLength, "results_file", map_.resultsFileName);
     Length(image_.followUpProgram, kFileNameLength, "follow_up_program", map_.followUpProgram);
+    CheckWrittenFiles(image_, map_, findings_);
     Length(image_.endCommand, kEndCommandLength, "end_command", map_.endCommand);
     Colours(image_.textColours, "text", map_.textColours);
     Colours(image_.helpColours, "help", map_.helpColours);

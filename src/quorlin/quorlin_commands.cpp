@@ -15,6 +15,7 @@
 #include "authoring/test_check.hpp"
 #include "authoring/test_compiler.hpp"
 #include "authoring/test_reader.hpp"
+#include "authoring/written_files.hpp"
 #include "core/test_records.hpp"
 #include "errors/error_exit.hpp"
 #include "errors/run_time_error.hpp"
@@ -167,18 +168,23 @@ int CheckCommand(const fs::path& file, const CommandStreams& streams) {
     return 1;
   }
   Diagnostics findings;
-  // After the findings, every command the test would have obeyed, for whoever must trust it.
-  std::vector<CommandUse> commands;
+  // After the findings, the files the test writes and every command it would have the player
+  // obey, for whoever must trust it.
+  Diagnostics notes;
+  const auto noteWhatItDoes = [&notes](const TestImage& image, const SourceMap& map) {
+    notes = WrittenFileNotes(image, map);
+    notes.AddNew(CommandNotes(CommandsOfTest(image, map)), Severity::kNote);
+  };
   if (IsTestFile(file, *bytes)) {
     if (const std::optional<TestImage> image = ReadTestFile(*bytes, findings)) {
       CheckTestImage(*image, {}, findings);
-      commands = CommandsOfTest(*image, {});
+      noteWhatItDoes(*image, {});
     }
   } else if (const std::optional<TestSource> source =
                  CheckTestSource(*bytes, file.string(), DefaultStamp(streams), findings)) {
-    commands = CommandsOfTest(source->image, source->map);
+    noteWhatItDoes(source->image, source->map);
   }
-  streams.err << findings.Format(file.string()) << CommandNotes(commands).Format(file.string());
+  streams.err << findings.Format(file.string()) << notes.Format(file.string());
   return findings.HasErrors() ? 1 : 0;
 }
 
