@@ -66,8 +66,9 @@ BENCHMARK(BM_BuildCommand)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-// import-aiken of a bank whose question is one line of state.range(0) bytes: wrapping it into
-// screen lines costs its length, so 2 MB takes twice what 1 MB does.
+// import-aiken of a bank whose question is one line of state.range(0) bytes, within the
+// longest question a bank may hold: wrapping it into screen lines costs its length, so 60 KB
+// takes twice what 30 KB does.
 void BM_ImportAikenLongLine(benchmark::State& state) {
   std::string line;
   for (int w = 0; line.size() < static_cast<std::size_t>(state.range(0)); ++w)
@@ -79,6 +80,6 @@ void BM_ImportAikenLongLine(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bank.size()));
 }
-BENCHMARK(BM_ImportAikenLongLine)->Arg(1 << 20)->Arg(2 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportAikenLongLine)->Arg(30 << 10)->Arg(60 << 10)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

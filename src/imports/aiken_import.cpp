@@ -1,5 +1,6 @@
 #include "imports/aiken_import.hpp"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -29,13 +30,15 @@ struct PendingQuestion {
   std::uint32_t line = 0;  // where the question starts
   std::vector<std::string> text;
   int choices = 0;
+  std::size_t bytes = 0;  // of the bank's lines, up to kMaxBankQuestion
+  bool tooLong = false;   // reported; its text is no longer kept
 };
 
-class AikenReader {
+class AikenReader : public BankReader {
  public:
   explicit AikenReader(Diagnostics& findings) : findings_(findings) {}
 
-  void Line(std::uint32_t number, std::string_view raw) {
+  void Line(std::uint32_t number, std::string_view raw) override {
     const std::string_view line = TrimBlanks(raw);
     if (line.empty()) {
       // Blank lines separate questions; before the choices they are only spacing.
@@ -64,10 +67,10 @@ class AikenReader {
                       "text after the choices; expected the next choice or an ANSWER line");
       return;
     }
-    AppendWrapped(question_->text, line, 0);
+    Append(line, 0);
   }
 
-  std::string Finish(std::string_view title) {
+  std::string Finish(std::string_view title) override {
     if (question_) {
       findings_.Error({question_->line, 1}, "question has no ANSWER line");
     }
@@ -92,7 +95,22 @@ class AikenReader {
       return;
     }
     ++question_->choices;
-    AppendWrapped(question_->text, line, kChoiceIndent);
+    Append(line, kChoiceIndent);
+  }
+
+  // A question's text is kept up to kMaxBankQuestion bytes of the bank; one longer is an error.
+  void Append(std::string_view line, std::size_t indent) {
+    PendingQuestion& q = *question_;
+    q.bytes += line.size();
+    if (q.bytes > kMaxBankQuestion && !q.tooLong) {
+      q.tooLong = true;
+      q.text.clear();
+      findings_.Error({q.line, 1}, "a question of more than " + std::to_string(kMaxBankQuestion) +
+                                       " bytes, far more than a test's question holds");
+    }
+    if (!q.tooLong) {
+      AppendWrapped(q.text, line, indent);
+    }
   }
 
   void Answer(std::uint32_t number, std::string_view raw, std::string_view line) {
@@ -117,7 +135,7 @@ class AikenReader {
                                             : "ANSWER must be one of the letters A to " + last);
       return;
     }
-    questions_.push_back({q.line, std::move(q.text), q.choices, value[0], {}});
+    KeepQuestion(questions_, {q.line, std::move(q.text), q.choices, value[0], {}}, findings_);
   }
 
   Diagnostics& findings_;
@@ -126,6 +144,10 @@ class AikenReader {
 };
 
 }  // namespace
+
+std::unique_ptr<BankReader> MakeAikenReader(Diagnostics& findings) {
+  return std::make_unique<AikenReader>(findings);
+}
 
 std::string ImportAiken(std::string_view bank, std::string_view title, Diagnostics& findings) {
   if (bank.substr(0, 3) == "\xEF\xBB\xBF") {

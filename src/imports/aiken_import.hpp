@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "authoring/diagnostics.hpp"
+#include "imports/bank_import.hpp"
 
 namespace ql {
 
@@ -20,5 +22,8 @@ namespace ql {
 // Lines longer than fit on the player's screen are wrapped at word boundaries. Problems are
 // reported with the bank's line numbers; the source is only worth writing when there are none.
 std::string ImportAiken(std::string_view bank, std::string_view title, Diagnostics& findings);
+
+// The same reader for a bank read line by line (ImportBankLines).
+std::unique_ptr<BankReader> MakeAikenReader(Diagnostics& findings);
 
 }  // namespace ql

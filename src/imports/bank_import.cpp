@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <istream>
 #include <map>
+#include <memory>
 
 #include "authoring/cp437_text.hpp"
 #include "authoring/test_compiler.hpp"
@@ -65,51 +67,43 @@ bool LongerThan(std::string_view utf8, std::size_t chars) {
   return ByteOffset(utf8, chars) < utf8.size();
 }
 
-struct ReplacedKind {
-  SourcePosition first;
-  std::string to;
-  std::size_t count = 0;
-};
-
 }  // namespace
 
-std::optional<std::string> CheckBankText(std::string_view bank, bool ascii, Diagnostics& findings) {
-  if (bank.substr(0, 3) == "\xEF\xBB\xBF") {
-    bank.remove_prefix(3);  // byte order mark written by some exporters
+BankText::BankText(bool ascii, Diagnostics& findings) : ascii_(ascii), findings_(findings) {}
+
+std::string BankText::Line(std::uint32_t number, std::string_view bytes) {
+  if (number == 1 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+    bytes.remove_prefix(3);  // byte order mark written by some exporters
   }
   std::string out;
-  out.reserve(bank.size());
-  std::map<char32_t, ReplacedKind> replaced;
-  std::uint32_t line = 1;
+  out.reserve(bytes.size());
   std::uint32_t column = 1;
   bool lineReported = false;  // one error a line: a Latin-1 line would give one per accent
   const auto fault = [&](const std::string& message) {
     if (!lineReported) {
-      findings.Error({line, column}, message);
+      findings_.Error({number, column}, message);
       lineReported = true;
+      refused_ = true;
     }
   };
-  for (std::size_t i = 0; i < bank.size(); ++column) {
-    const Utf8Char c = DecodeUtf8(bank, i);
-    const std::string_view bytes = bank.substr(i, c.size);
+  for (std::size_t i = 0; i < bytes.size(); ++column) {
+    const Utf8Char c = DecodeUtf8(bytes, i);
+    const std::string_view character = bytes.substr(i, c.size);
     i += c.size;
-    if (c.ch == U'\n') {
-      out += '\n';
-      ++line, column = 0, lineReported = false;
-    } else if (c.ch == U'\r') {
+    if (c.ch == U'\r') {
       out += '\r';  // line ends of Windows exports; the imports take CR LF as LF
     } else if (c.ch == U'\t') {
       out += ' ';
     } else if (c.ch == 0xFFFD && c.size == 1) {
       char hex[8];
-      std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned char>(bytes[0]));
+      std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned char>(character[0]));
       fault(std::string("byte ") + hex +
             " is not UTF-8; save the bank as UTF-8 (iconv -f latin1 -t utf-8 converts a Latin-1 "
             "file)");
-    } else if (const char* plain = ascii ? PlainFormOf(c.ch) : nullptr) {
-      ReplacedKind& kind = replaced[c.ch];
+    } else if (const char* plain = ascii_ ? PlainFormOf(c.ch) : nullptr) {
+      Replaced& kind = replaced_[c.ch];
       if (kind.count++ == 0) {
-        kind.first = {line, column};
+        kind.first = {number, column};
         kind.to = plain;
       }
       out += plain;
@@ -120,19 +114,105 @@ std::optional<std::string> CheckBankText(std::string_view bank, bool ascii, Diag
       fault(Quoted(c.ch) + " is not in code page 437, so the player cannot show it" +
             (plain ? std::string("; --ascii replaces it with '") + plain + "'" : std::string()));
     } else {
-      out += bytes;
+      out += character;
     }
   }
-  for (const auto& [ch, kind] : replaced) {
-    findings.Warning(kind.first, "replaced " + Quoted(ch) + " with '" + kind.to + "'" +
-                                     (kind.count == 1 ? std::string()
-                                                      : ", " + std::to_string(kind.count) +
-                                                            " times (first here)"));
+  return out;
+}
+
+bool BankText::Finish() {
+  for (const auto& [ch, kind] : replaced_) {
+    findings_.Warning(kind.first, "replaced " + Quoted(ch) + " with '" + kind.to + "'" +
+                                      (kind.count == 1 ? std::string()
+                                                       : ", " + std::to_string(kind.count) +
+                                                             " times (first here)"));
   }
-  if (findings.HasErrors()) {
+  replaced_.clear();
+  return !refused_;
+}
+
+std::optional<std::string> CheckBankText(std::string_view bank, bool ascii, Diagnostics& findings) {
+  BankText text(ascii, findings);
+  std::string out;
+  out.reserve(bank.size());
+  std::uint32_t number = 0;
+  for (std::size_t start = 0; start < bank.size();) {
+    const std::size_t end = std::min(bank.find('\n', start), bank.size());
+    out += text.Line(++number, bank.substr(start, end - start));
+    if (end < bank.size()) {
+      out += '\n';
+    }
+    start = end + 1;
+  }
+  if (!text.Finish()) {
     return std::nullopt;
   }
   return out;
+}
+
+std::optional<std::string> ImportBankLines(std::istream& in, const BankReaderMaker& makeReader,
+                                           bool ascii, std::string_view title,
+                                           Diagnostics& findings) {
+  // The reader's findings wait for the characters to pass: a bank in the wrong encoding is
+  // reported as that alone, not as the questions it seems to break.
+  Diagnostics imported;
+  const std::unique_ptr<BankReader> reader = makeReader(imported);
+  BankText text(ascii, findings);
+  std::uint32_t number = 0;
+  const auto take = [&](std::string_view line) {
+    ++number;
+    reader->Line(number, text.Line(number, line));
+  };
+  std::vector<char> chunk(kMaxBankLine);
+  std::string line;
+  bool tooLong = false;
+  while (!tooLong &&
+         (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0)) {
+    std::string_view piece(chunk.data(), static_cast<std::size_t>(in.gcount()));
+    while (!piece.empty()) {
+      const std::size_t end = piece.find('\n');
+      const std::string_view part = piece.substr(0, end);
+      if (line.size() + part.size() > kMaxBankLine) {
+        // No question takes a line like this: the file is no bank (a binary file, /dev/zero),
+        // so its rest is not read, let alone kept.
+        findings.Error({number + 1, 0}, "a line of more than " + std::to_string(kMaxBankLine) +
+                                            " bytes, far longer than a question; this is no "
+                                            "question bank, and the rest is not read");
+        tooLong = true;
+        break;
+      }
+      line += part;
+      if (end == std::string_view::npos) {
+        break;
+      }
+      take(line);
+      line.clear();
+      piece.remove_prefix(end + 1);
+    }
+  }
+  if (in.bad()) {
+    return std::nullopt;
+  }
+  if (!tooLong && !line.empty()) {
+    take(line);
+  }
+  if (!text.Finish() || tooLong) {
+    return std::string();
+  }
+  std::string source = reader->Finish(title);
+  findings.AddNew(imported, Severity::kNote);
+  return findings.HasErrors() ? std::string() : source;
+}
+
+void KeepQuestion(std::vector<ImportedQuestion>& kept, ImportedQuestion question,
+                  const Diagnostics& findings) {
+  // A bank with errors writes nothing, and a test holds at most 250 questions: past either
+  // a question is only read, and kept no longer than it takes (one past the limit is kept,
+  // for the error that names where to split the bank).
+  if (findings.HasErrors() || kept.size() > static_cast<std::size_t>(kMaxQuestions)) {
+    return;
+  }
+  kept.push_back(std::move(question));
 }
 
 std::string_view TrimBlanks(std::string_view s) {

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <istream>
+#include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,6 +26,48 @@ namespace ql {
 // reported as a warning where it first occurs. Nothing when there were errors.
 std::optional<std::string> CheckBankText(std::string_view bank, bool ascii, Diagnostics& findings);
 
+// The same check a line at a time, for a bank read as a stream: Line gives the line ready for
+// the import (its number from 1, without its line feed), Finish reports the replacements and
+// says whether every character passed.
+class BankText {
+ public:
+  BankText(bool ascii, Diagnostics& findings);
+  std::string Line(std::uint32_t number, std::string_view bytes);
+  bool Finish();
+
+ private:
+  struct Replaced {
+    SourcePosition first;
+    std::string to;
+    std::size_t count = 0;
+  };
+  bool ascii_;
+  Diagnostics& findings_;
+  std::map<char32_t, Replaced> replaced_;
+  bool refused_ = false;
+};
+
+// The longest line a bank may hold, in bytes: many times a question's whole text and answers,
+// so that only a file that is no bank comes near it.
+inline constexpr std::size_t kMaxBankLine = 64 * 1024;
+
+// What reads the lines of a bank in one format into questions (Aiken, GIFT): each line in
+// turn, its number from 1, then Finish gives the test source.
+class BankReader {
+ public:
+  virtual ~BankReader() = default;
+  virtual void Line(std::uint32_t number, std::string_view line) = 0;
+  virtual std::string Finish(std::string_view title) = 0;
+};
+using BankReaderMaker = std::function<std::unique_ptr<BankReader>(Diagnostics& findings)>;
+
+// Imports the bank that `in` reads, one line at a time: no more than a line of the bank is
+// held, and a line longer than kMaxBankLine ends the reading with an error. The source, empty
+// when there were errors; nothing when the stream failed.
+std::optional<std::string> ImportBankLines(std::istream& in, const BankReaderMaker& makeReader,
+                                           bool ascii, std::string_view title,
+                                           Diagnostics& findings);
+
 // Blanks (and the CR of a CR LF line) at both ends.
 std::string_view TrimBlanks(std::string_view s);
 
@@ -41,6 +87,15 @@ struct ImportedQuestion {
   char answer = 'A';
   std::vector<std::string> explanation;
 };
+
+// Keeps a question the reader has read, unless nothing will be written (the findings hold an
+// error) or the test is full already: what a reader keeps stays small whatever the bank holds.
+void KeepQuestion(std::vector<ImportedQuestion>& kept, ImportedQuestion question,
+                  const Diagnostics& findings);
+
+// The longest question a reader takes, in bytes of the bank: far more than a test's question
+// holds, so that only a bank without the blank lines between questions comes near it.
+inline constexpr std::size_t kMaxBankQuestion = 64 * 1024;
 
 // The test source of the imported questions. It names the command that made it, and the test
 // labels its answers, shows the correct answer and the results, and saves the results. A title

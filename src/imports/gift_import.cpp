@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -177,11 +178,11 @@ struct Answer {
   std::string feedback;
 };
 
-class GiftReader {
+class GiftReader : public BankReader {
  public:
   explicit GiftReader(Diagnostics& findings) : findings_(findings) {}
 
-  void Line(std::uint32_t number, std::string_view raw) {
+  void Line(std::uint32_t number, std::string_view raw) override {
     const std::string_view line = TrimBlanks(raw);
     if (line.substr(0, 2) == "//") {
       return;  // a comment, also between a question's lines
@@ -190,14 +191,25 @@ class GiftReader {
       Flush();  // categories only sort the platform's bank
       return;
     }
+    if (tooLong_) {
+      return;  // the rest of a question already refused
+    }
     if (!block_.starts.empty()) {
       block_.text += '\n';
     }
     block_.starts.emplace_back(block_.text.size(), number);
     block_.text += raw.substr(0, raw.find_last_not_of('\r') + 1);
+    if (block_.text.size() > kMaxBankQuestion) {
+      findings_.Error({block_.starts.front().second, 1},
+                      "a question of more than " + std::to_string(kMaxBankQuestion) +
+                          " bytes, far more than a test's question holds (is a blank line "
+                          "missing between questions?)");
+      block_ = {};
+      tooLong_ = true;
+    }
   }
 
-  std::string Finish(std::string_view title) {
+  std::string Finish(std::string_view title) override {
     Flush();
     if (questions_.empty() && !findings_.HasErrors()) {
       findings_.Error({}, "the bank holds no multiple-choice questions");
@@ -211,6 +223,7 @@ class GiftReader {
       Question(block_);
     }
     block_ = {};
+    tooLong_ = false;
   }
 
   void Skip(const Block& block, std::string_view what) {
@@ -351,7 +364,7 @@ class GiftReader {
          TextLines(TextLines(general).empty() ? right->feedback : general)) {
       AppendWrapped(q.explanation, line, 0);
     }
-    questions_.push_back(std::move(q));
+    KeepQuestion(questions_, std::move(q), findings_);
   }
 
   // The answers between the braces, each from its = or ~ to the next; false, with the reason
@@ -410,10 +423,15 @@ class GiftReader {
 
   Diagnostics& findings_;
   Block block_;
+  bool tooLong_ = false;  // the question being read passed kMaxBankQuestion
   std::vector<ImportedQuestion> questions_;
 };
 
 }  // namespace
+
+std::unique_ptr<BankReader> MakeGiftReader(Diagnostics& findings) {
+  return std::make_unique<GiftReader>(findings);
+}
 
 std::string ImportGift(std::string_view bank, std::string_view title, Diagnostics& findings) {
   GiftReader reader(findings);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "authoring/diagnostics.hpp"
+#include "imports/bank_import.hpp"
 
 namespace ql {
 
@@ -34,5 +36,8 @@ namespace ql {
 // right answer too; beside one right answer, partial credit ("~%50%") counts as wrong, with a
 // warning. Broken syntax is an error; the source is only worth writing when there are none.
 std::string ImportGift(std::string_view bank, std::string_view title, Diagnostics& findings);
+
+// The same reader for a bank read line by line (ImportBankLines).
+std::unique_ptr<BankReader> MakeGiftReader(Diagnostics& findings);
 
 }  // namespace ql

@@ -3,7 +3,9 @@
 #include <CLI/CLI.hpp>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -243,7 +245,17 @@ int RunCommandLine(int argc, char** argv) {
 }  // namespace
 
 int RunQuorlin(int argc, char** argv) {
-  const int status = RunCommandLine(argc, argv);
+  int status = 1;
+  try {
+    status = RunCommandLine(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Whatever the command was holding is gone by now; the message itself needs no memory.
+    std::cerr << "quorlin: out of memory\n";
+    return 1;
+  } catch (const std::length_error&) {
+    std::cerr << "quorlin: out of memory\n";
+    return 1;
+  }
   // Whatever the command printed must have reached standard output, help and refusals too.
   return OutputWritten(std::cout, std::cerr) ? status : 1;
 }

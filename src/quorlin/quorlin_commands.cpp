@@ -7,7 +7,6 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "authoring/command_list.hpp"
@@ -30,7 +29,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::optional<std::string> ReadWholeFile(const fs::path& path, const CommandStreams& streams) {
+constexpr std::size_t kReadChunk = 64 * 1024;
+
+void SayCannotRead(const fs::path& path, const CommandStreams& streams) {
+  streams.err << "quorlin: cannot read " << path.string();
+  if (errno != 0) {
+    streams.err << ": " << std::strerror(errno);
+  }
+  streams.err << "\n";
+}
+
+// The input file open for reading; nothing, with the reason said, when it cannot be.
+std::optional<std::ifstream> OpenInput(const fs::path& path, const CommandStreams& streams) {
   std::error_code ec;
   if (fs::is_directory(path, ec)) {
     streams.err << "quorlin: cannot read " << path.string() << ": it is a directory\n";
@@ -38,19 +48,30 @@ std::optional<std::string> ReadWholeFile(const fs::path& path, const CommandStre
   }
   errno = 0;
   std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  if (in) {
-    bytes << in.rdbuf();
-  }
   if (!in) {
-    streams.err << "quorlin: cannot read " << path.string();
-    if (errno != 0) {
-      streams.err << ": " << std::strerror(errno);
-    }
-    streams.err << "\n";
+    SayCannotRead(path, streams);
     return std::nullopt;
   }
-  return std::move(bytes).str();
+  return in;
+}
+
+std::optional<std::string> ReadWholeFile(const fs::path& path, const CommandStreams& streams) {
+  std::optional<std::ifstream> in = OpenInput(path, streams);
+  if (!in) {
+    return std::nullopt;
+  }
+  // Read by hand, not through rdbuf: that would take running out of memory for the end of
+  // the file and carry on with part of it.
+  std::string bytes;
+  std::vector<char> chunk(kReadChunk);
+  while (in->read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in->gcount() > 0) {
+    bytes.append(chunk.data(), static_cast<std::size_t>(in->gcount()));
+  }
+  if (in->bad()) {
+    SayCannotRead(path, streams);
+    return std::nullopt;
+  }
+  return bytes;
 }
 
 // Writes under a temporary name beside the target and renames it over the target when
@@ -114,21 +135,22 @@ std::optional<TestImage> ReadTestFile(std::string_view bytes, Diagnostics& findi
   }
 }
 
-using BankImporter = std::string (*)(std::string_view bank, std::string_view title,
-                                     Diagnostics& findings);
-
-// Reads a bank, checks its characters, imports it and prints or writes the source it made,
-// unless an error makes that worthless. The findings come out in the order of the bank.
-int ImportBank(BankImporter import, const fs::path& bank, const std::optional<fs::path>& output,
-               bool ascii, const CommandStreams& streams) {
-  const auto bytes = ReadWholeFile(bank, streams);
-  if (!bytes) {
+// Reads a bank line by line, checks its characters, imports it and prints or writes the
+// source it made, unless an error makes that worthless. The findings come out in the order of
+// the bank.
+int ImportBank(const BankReaderMaker& makeReader, const fs::path& bank,
+               const std::optional<fs::path>& output, bool ascii, const CommandStreams& streams) {
+  std::optional<std::ifstream> in = OpenInput(bank, streams);
+  if (!in) {
     return 1;
   }
   Diagnostics findings;
-  std::string source;
-  if (const std::optional<std::string> text = CheckBankText(*bytes, ascii, findings)) {
-    source = import(*text, bank.stem().string(), findings);
+  errno = 0;
+  const std::optional<std::string> source =
+      ImportBankLines(*in, makeReader, ascii, bank.stem().string(), findings);
+  if (!source) {
+    SayCannotRead(bank, streams);
+    return 1;
   }
   streams.err << findings.Format(bank.string());
   if (findings.HasErrors()) {
@@ -136,10 +158,10 @@ int ImportBank(BankImporter import, const fs::path& bank, const std::optional<fs
     return 1;
   }
   if (!output) {
-    streams.out << source;
+    streams.out << *source;
     return 0;
   }
-  return WriteWholeFile(*output, source, streams) ? 0 : 1;
+  return WriteWholeFile(*output, *source, streams) ? 0 : 1;
 }
 
 }  // namespace
@@ -205,12 +227,12 @@ int DumpCommand(const fs::path& testFile, const CommandStreams& streams) {
 
 int ImportAikenCommand(const fs::path& bank, const std::optional<fs::path>& output, bool ascii,
                        const CommandStreams& streams) {
-  return ImportBank(ImportAiken, bank, output, ascii, streams);
+  return ImportBank(MakeAikenReader, bank, output, ascii, streams);
 }
 
 int ImportGiftCommand(const fs::path& bank, const std::optional<fs::path>& output, bool ascii,
                       const CommandStreams& streams) {
-  return ImportBank(ImportGift, bank, output, ascii, streams);
+  return ImportBank(MakeGiftReader, bank, output, ascii, streams);
 }
 
 int ReportCommand(const std::vector<std::filesystem::path>& resultsFiles,

@@ -65,11 +65,11 @@ TEST(AikenImport, WrapsLinesTooLongForTheScreen) {
   EXPECT_EQ(text[4], "   " + longChoice);  // continuation lines of a choice are indented
 }
 
-// A line of a megabyte wraps into screen lines that keep every word, in their order (the time
-// it takes is measured in bench/).
+// A line as long as a question may be wraps into screen lines that keep every word, in their
+// order (the time it takes is measured in bench/).
 TEST(AikenImport, AVeryLongLineWrapsWhole) {
   std::string line;
-  for (int w = 0; line.size() < 1'000'000; ++w)
+  for (int w = 0; line.size() < kMaxBankQuestion - 100; ++w)
     line += "w\u00E9rd" + std::to_string(w) + " ";
   line.pop_back();
   Diagnostics findings;
@@ -84,17 +84,19 @@ TEST(AikenImport, AVeryLongLineWrapsWhole) {
   std::string piece, question;
   while (std::getline(in, piece) && piece != "text = \"\"\"") {
   }
+  const auto characters = [](std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+      return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+  };
   std::size_t pieces = 0;
   while (std::getline(in, piece) && piece != "A. x") {
-    const auto characters = std::count_if(piece.begin(), piece.end(), [](char c) {
-      return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    });
-    EXPECT_LE(characters, 78) << piece;
+    EXPECT_LE(characters(piece), 78u) << piece;
     question += (question.empty() ? "" : " ") + piece;
     ++pieces;
   }
   EXPECT_EQ(question, line);
-  EXPECT_GT(pieces, 1'000'000u / 78);
+  EXPECT_GT(pieces, characters(line) / 78);
 }
 
 struct BadBank {

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "imports/aiken_import.hpp"
+#include "imports/gift_import.hpp"
+
 namespace ql {
 namespace {
 
@@ -76,6 +81,66 @@ INSTANTIATE_TEST_SUITE_P(
                 "cannot show it; --ascii replaces it with '\"'\n",
             nullptr}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+
+// A bank read as a stream, a line at a time, in either format.
+struct StreamCase {
+  const char* name;
+  BankReaderMaker reader;
+  std::string bank;
+  std::string report;  // every finding
+  bool imported;       // a source came out
+};
+
+class BankLines : public ::testing::TestWithParam<StreamCase> {};
+
+TEST_P(BankLines, AreCheckedAndImportedAsTheyAreRead) {
+  const StreamCase& c = GetParam();
+  std::istringstream in(c.bank);
+  Diagnostics findings;
+  const std::optional<std::string> source = ImportBankLines(in, c.reader, false, "T", findings);
+  ASSERT_TRUE(source.has_value());
+  EXPECT_EQ(findings.Format("bank.txt"), c.report);
+  EXPECT_EQ(!source->empty(), c.imported);
+}
+
+// Lines of 1000 characters without the blank line that ends a question.
+std::string Endless(std::string_view first, std::size_t bytes) {
+  std::string bank(first);
+  while (bank.size() < bytes)
+    bank += std::string(999, 'q') + "\n";
+  return bank;
+}
+
+const std::string kLongLine = std::string(kMaxBankLine + 1, 'a');
+const char* const kNoBank =
+    ": error: a line of more than 65536 bytes, far longer than a question; this is no question "
+    "bank, and the rest is not read\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BankLines,
+    ::testing::Values(
+        StreamCase{"AikenWithByteOrderMarkAndCrLf", MakeAikenReader,
+                   "\xEF\xBB\xBFQ?\r\nA. x\r\nB. y\r\nANSWER: B\r\n", "", true},
+        StreamCase{"GiftWithoutFinalLineFeed", MakeGiftReader, "Q? {=x ~y}", "", true},
+        // Nothing after the line is read: the bad byte of the next line goes unreported.
+        StreamCase{"ALineLongerThanTheCapEndsTheReading", MakeAikenReader,
+                   "Q?\n" + kLongLine + "\nA. \xE9\n", std::string("bank.txt:2") + kNoBank, false},
+        StreamCase{"AnEndlessLineEndsTheReadingToo", MakeGiftReader, kLongLine + kLongLine,
+                   std::string("bank.txt:1") + kNoBank, false},
+        StreamCase{"AnAikenQuestionLongerThanTheCap", MakeAikenReader,
+                   Endless("Q?\n", kMaxBankQuestion + 1000) + "A. x\nANSWER: A\n",
+                   "bank.txt:1:1: error: a question of more than 65536 bytes, far more than a "
+                   "test's question holds\n",
+                   false},
+        StreamCase{"AGiftQuestionLongerThanTheCap", MakeGiftReader,
+                   Endless("Q? {\n", kMaxBankQuestion + 1000) + "=x ~y}\n\nR? {=a ~b}\n",
+                   "bank.txt:1:1: error: a question of more than 65536 bytes, far more than a "
+                   "test's question holds (is a blank line missing between questions?)\n",
+                   false},
+        // A bank in the wrong encoding is reported as that, not as the questions it breaks.
+        StreamCase{"TheCharactersComeFirst", MakeAikenReader, "Caf\xE9?\nANSWER: Z\n",
+                   NotUtf8("1:4", "0xE9"), false}),
+    [](const ::testing::TestParamInfo<StreamCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ql
