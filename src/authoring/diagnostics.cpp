@@ -33,6 +33,7 @@ std::string PrintableText(std::string_view text) {
 
 void Diagnostics::Error(SourcePosition where, std::string message) {
   findings_.push_back({Severity::kError, where, std::move(message)});
+  ++errors_;
 }
 
 void Diagnostics::Warning(SourcePosition where, std::string message) {
@@ -57,6 +58,7 @@ void Diagnostics::AddNew(const Diagnostics& later, Severity least) {
                     });
     if (!known) {
       findings_.push_back(d);
+      errors_ += d.severity == Severity::kError ? 1 : 0;
     }
   }
 }
@@ -66,9 +68,7 @@ bool Diagnostics::HasErrors() const {
 }
 
 std::size_t Diagnostics::ErrorCount() const {
-  return static_cast<std::size_t>(
-      std::count_if(findings_.begin(), findings_.end(),
-                    [](const Diagnostic& d) { return d.severity == Severity::kError; }));
+  return errors_;
 }
 
 std::string Diagnostics::Format(std::string_view fileName) const {

@@ -49,6 +49,7 @@ class Diagnostics {
 
  private:
   std::vector<Diagnostic> findings_;
+  std::size_t errors_ = 0;  // kept as they come: a reader asks after every question
 };
 
 }  // namespace ql
