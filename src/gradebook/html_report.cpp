@@ -53,6 +53,11 @@ tr.question th { padding-left: 2.7rem; text-indent: -2.2rem; }
 .facility { white-space: nowrap; }
 .facility svg { display: inline-block; vertical-align: middle; width: 9rem; margin-right: .5rem; }
 .facility .track { fill: var(--track); }
+@media (max-width: 760px) {
+  .facility { white-space: normal; }
+  .facility .share { white-space: nowrap; }
+  .facility svg { display: block; width: 7rem; margin: .15rem 0 .2rem; }
+}
 .facility .fill { fill: var(--bar); }
 .weak { color: var(--weak); }
 .bad { color: var(--bad); font-weight: 600; }
@@ -218,7 +223,7 @@ std::string QuestionTable(const TestSummary& test) {
                                         std::to_string(q.right) + " of " + std::to_string(answered)
                                   : "not answered";
     html += "<tr class=\"question\"><th scope=\"row\"><span class=\"question-number\">" +
-            std::to_string(q.number) + "</span> <span class=\"question-text\">" +
+            std::to_string(q.number) + "</span><span class=\"question-text\">" +
             Escape(q.firstLine.empty() ? "Question " + std::to_string(q.number) : q.firstLine) +
             "</span></th>";
     html +=
@@ -227,7 +232,8 @@ std::string QuestionTable(const TestSummary& test) {
         Escape(label) +
         "\"><rect class=\"track\" width=\"100\" height=\"12\" rx=\"2\"/><rect class=\"fill\" "
         "width=\"" +
-        Number(share * 100, 2) + "\" height=\"12\" rx=\"2\"/></svg>" + Escape(label) + "</td>";
+        Number(share * 100, 2) + "\" height=\"12\" rx=\"2\"/></svg><span class=\"share\">" +
+        Escape(label) + "</span></td>";
     if (q.discrimination) {
       const double d = *q.discrimination;
       const char* mark = d < 0     ? " class=\"number bad\""
