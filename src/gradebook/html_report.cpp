@@ -300,15 +300,14 @@ void HtmlReport::Add(const ResultsRow& row) {
   stats_.Add(row);
   takers_[{row.fileName, row.title}].push_back({row.details, std::clamp(row.percentage, 0, 100),
                                                 std::max(row.attempted - row.incorrect, 0),
-                                                row.attempted, row.resultsFile});
+                                                row.attempted, row.resultsFile, row.line});
 }
 
-std::vector<std::pair<std::string, std::string>> HtmlReport::TestsNotFound() const {
-  std::vector<std::pair<std::string, std::string>> missing;
+std::vector<std::pair<std::string, HtmlReport::Taker>> HtmlReport::TestsNotFound() const {
+  std::vector<std::pair<std::string, Taker>> missing;
   for (const TestSummary& test : stats_.Summaries())
     if (!test.testFound)
-      missing.emplace_back(test.fileName,
-                           takers_.at({test.fileName, test.title}).front().resultsFile);
+      missing.emplace_back(test.fileName, takers_.at({test.fileName, test.title}).front());
   return missing;
 }
 
@@ -369,9 +368,9 @@ int ReportOfResultsFiles(const std::vector<std::filesystem::path>& given, std::o
     report.Add(row);
     return true;
   });
-  for (const auto& [test, resultsFile] : report.TestsNotFound())
-    err << resultsFile << ": note: the test " << test
-        << " is not beside it; the report shows its questions by number\n";
+  for (const auto& [test, first] : report.TestsNotFound())
+    err << first.resultsFile << ":" << first.line << ": warning: " << test
+        << " is not beside the results file, so the report shows its questions by number\n";
   std::vector<std::string> names;
   for (const std::filesystem::path& file : list.files)
     names.push_back(file.string());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -22,9 +23,6 @@ class HtmlReport {
   void Add(const ResultsRow& row);
   // The page; files are the results files read, named at its top.
   std::string Page(const std::vector<std::string>& files) const;
-  // The tests whose test file was not found beside their results file, each with the first
-  // results file that named it: their questions show without their text.
-  std::vector<std::pair<std::string, std::string>> TestsNotFound() const;
 
   // One run in the takers table. The report keeps one per run (the statistics only tallies).
   struct Taker {
@@ -33,7 +31,12 @@ class HtmlReport {
     int right = 0;
     int attempted = 0;
     std::string resultsFile;
+    std::int64_t line = 0;  // where its record starts there
   };
+
+  // The first run of each test whose test file was not found beside its results file: its
+  // questions show without their text.
+  std::vector<std::pair<std::string, Taker>> TestsNotFound() const;
 
  private:
   ResultsStats stats_;

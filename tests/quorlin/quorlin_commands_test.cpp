@@ -358,8 +358,8 @@ TEST_F(QuorlinCommands, ReportWritesOnePageAndNamesAMissingTestOnce) {
   EXPECT_EQ(ReportCommand({results}, page, {out_, err_}), 0) << err_.str();
   EXPECT_THAT(out_.str(), IsEmpty());
   EXPECT_EQ(err_.str(), results.string() +
-                            ": note: the test MATH.QLT is not beside it; the report shows its "
-                            "questions by number\n");
+                            ":1: warning: MATH.QLT is not beside the results file, so the report "
+                            "shows its questions by number\n");
   const std::string html = ReadFile(page);
   EXPECT_TRUE(html.starts_with("<!DOCTYPE html>"));
   EXPECT_THAT(html, HasSubstr("<dt>Runs</dt><dd>2</dd>"));
