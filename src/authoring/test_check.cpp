@@ -384,13 +384,16 @@ class Checker {
       } else {
         if (q.correctAnswer < 1 || q.correctAnswer > q.choiceCount) {
           // In the author's own terms: the letters when the source wrote one.
+          const std::string first = place.answerIsLetter ? "A" : "1";
           const std::string last = place.answerIsLetter
                                        ? std::string(1, static_cast<char>('A' + q.choiceCount - 1))
                                        : std::to_string(q.choiceCount);
-          findings_.Error(place.answer, what + ": the answer must be one of its " +
-                                            Count(q.choiceCount, "choice", "choices") + " (" +
-                                            (place.answerIsLetter ? "A" : "1") + " to " + last +
-                                            ")");
+          findings_.Error(
+              place.answer,
+              what + (q.choiceCount == 1
+                          ? ": the answer must be " + first + ", its only choice"
+                          : ": the answer must be one of its " + std::to_string(q.choiceCount) +
+                                " choices (" + first + " to " + last + ")"));
         }
         WrittenChoicesMatch(q, what, place);
       }

@@ -239,8 +239,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "t.toml:5:10: error: question 1: the answer must be one of its 3 choices (A to "
                    "C)\n"},
         AnswerCase{"SmallLetterOutOfRange", "text = \"Q\"\nchoices = 1\nanswer = \"b\"\n",
-                   "t.toml:5:10: error: question 1: the answer must be one of its 1 choice (A to "
-                   "A)\n"},
+                   "t.toml:5:10: error: question 1: the answer must be A, its only choice\n"},
+        AnswerCase{"NumberOfAnOnlyChoice", "text = \"Q\"\nchoices = 1\nanswer = 2\n",
+                   "t.toml:5:10: error: question 1: the answer must be 1, its only choice\n"},
         AnswerCase{"NumberOutOfRange", "text = \"Q\"\nchoices = 3\nanswer = 4\n",
                    "t.toml:5:10: error: question 1: the answer must be one of its 3 choices (1 to "
                    "3)\n"},
