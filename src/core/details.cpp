@@ -111,10 +111,14 @@ std::optional<int> ParseWholeNumber(std::string_view text) {
 
 std::string ReadEchoedLine(Toolkit& tk, int maxLength) {
   std::string line;
+  const Focus savedFocus = tk.CurrentFocus();
+  tk.SetFieldFocus(tk.GetCursor().col, tk.GetCursor().row, maxLength);
   for (;;) {
     const std::uint8_t key = tk.ReadRawKey();
-    if (key == key::kEnter)
+    if (key == key::kEnter) {
+      tk.SetFocus(savedFocus);
       return line;
+    }
     if (key == key::kBackspace) {
       if (line.empty())
         continue;

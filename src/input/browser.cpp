@@ -73,6 +73,7 @@ class Browser {
       return {kBrowseNoMemory, {}, {}};  // nothing drawn yet
     }
     savedCursor_ = tk_.GetCursor();
+    savedFocus_ = tk_.CurrentFocus();
     tk_.CursorOff();
     BrowseResult result;
     try {
@@ -116,6 +117,7 @@ class Browser {
       tk_.CursorOff();
     else
       tk_.SetCursorShape(savedCursor_.startLine, savedCursor_.endLine);
+    tk_.SetFocus(savedFocus_);
   }
 
   // --- Layout and drawing.
@@ -241,12 +243,14 @@ class Browser {
     const int col = left_ + 1 + ((i - first_) % columns_) * kCellWidth;
     const int row = separator_ + 1 + (i - first_) / columns_;
     const std::string text = " " + FormatEntry(entry, long_) + " ";
-    if (bar)
+    if (bar) {
       tk_.PutText(col, row, settings_.barFg, settings_.barBg, text);
-    else
+      tk_.SetFocus(col, row, StripLeading(StripTrailing(text)));
+    } else {
       tk_.PutText(col, row,
                   (entry.attributes & attr::kDirectory) ? settings_.directoryFg : settings_.fileFg,
                   settings_.listBg, text);
+    }
   }
 
   void WritePage() {
@@ -701,6 +705,7 @@ class Browser {
   int first_ = 1, last_ = 0, selected_ = 1;
   std::vector<Cell> saved_;
   Cursor savedCursor_;
+  Focus savedFocus_;
 };
 
 }  // namespace

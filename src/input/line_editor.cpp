@@ -180,6 +180,8 @@ const std::array<std::string, 12>& AccentHelpLines() {
 
 std::uint8_t EditLine(Toolkit& tk, std::string& text, int column, int row, bool accents) {
   Field field(tk, text, column, row);
+  const Focus savedFocus = tk.CurrentFocus();
+  tk.SetFieldFocus(column, row, static_cast<int>(text.size()));
   std::uint8_t k = 0;
   for (bool done = false; !done;) {
     k = tk.ReadKeyCode();
@@ -241,6 +243,7 @@ std::uint8_t EditLine(Toolkit& tk, std::string& text, int column, int row, bool 
     field.PlaceCursor();
   }
   tk.SetCursorShape(6, 7);
+  tk.SetFocus(savedFocus);
   return k;
 }
 

@@ -16,6 +16,12 @@ const std::array<char32_t, 256>& Cp437ToUnicode();
 // looked up here (ASCII is its own code), and characters the code page lacks give nothing.
 std::optional<std::uint8_t> UnicodeToCp437(char32_t codePoint);
 
+// True for the characters that draw rather than write: shades (176-178), box drawing
+// (179-218), blocks (219-223) and the small square (254).
+constexpr bool IsCp437Drawing(std::uint8_t ch) {
+  return (ch >= 176 && ch <= 223) || ch == 254;
+}
+
 // Appends the UTF-8 form of a code point.
 void AppendUtf8(std::string& out, char32_t codePoint);
 

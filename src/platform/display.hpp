@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/screen_buffer.hpp"
+#include "platform/screen_notes.hpp"
 
 namespace ql {
 
@@ -34,8 +35,12 @@ class Display {
  public:
   virtual ~Display() = default;
 
-  // Shows the screen; only what changed since the last call needs to be sent.
+  // Shows the screen; only what changed since the last call needs to be sent. A hidden
+  // cursor stands on the focus, where screen readers that follow the cursor look for it.
   virtual void Present(const ScreenBuffer& screen, const Cursor& cursor) = 0;
+  // What the frame about to be presented means (its focus, its pictures); given just before
+  // every Present. Only displays that read the screen out need it.
+  virtual void Annotate(const ScreenNotes& notes) { static_cast<void>(notes); }
   // Waits for the next event for at most timeoutMs (negative: no limit, and then an event
   // always comes). Never spins.
   virtual std::optional<InputEvent> WaitEvent(int timeoutMs) = 0;

@@ -66,6 +66,7 @@ std::string HeadlessDisplay::RowText(int row) const {
 void HeadlessDisplay::Present(const ScreenBuffer& screen, const Cursor& cursor) {
   frame_ = screen;
   cursor_ = cursor;
+  cursors_.push_back(cursor);
   ++presents_;
 }
 

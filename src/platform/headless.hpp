@@ -82,6 +82,9 @@ class HeadlessDisplay final : public Display {
   // Frames read back.
   const ScreenBuffer& LastFrame() const { return frame_; }
   const Cursor& LastCursor() const { return cursor_; }
+  // The cursor of every presented frame, in order, and the notes of the last one.
+  const std::vector<Cursor>& Cursors() const { return cursors_; }
+  const ScreenNotes& LastNotes() const { return notes_; }
   int PresentCount() const { return presents_; }
   // Row text (80 code-page-437 bytes) of the last presented frame.
   std::string RowText(int row) const;
@@ -90,6 +93,7 @@ class HeadlessDisplay final : public Display {
   int resumes() const { return resumes_; }
 
   void Present(const ScreenBuffer& screen, const Cursor& cursor) override;
+  void Annotate(const ScreenNotes& notes) override { notes_ = notes; }
   std::optional<InputEvent> WaitEvent(int timeoutMs) override;
   void FlushInput() override;
   bool MousePresent() const override { return mouse_; }
@@ -111,6 +115,8 @@ class HeadlessDisplay final : public Display {
   std::int64_t scriptTime_ = 0;  // when the next added event becomes available
   ScreenBuffer frame_;
   Cursor cursor_;
+  std::vector<Cursor> cursors_;
+  ScreenNotes notes_;
   int presents_ = 0;
   int suspends_ = 0;
   int resumes_ = 0;

@@ -48,7 +48,16 @@ bool Toolkit::ColourFlag() const {
 }
 
 void Toolkit::Present() {
-  display_.Present(screen_, cursor_);
+  const ScreenNotes notes = Notes();
+  Cursor shown = cursor_;
+  // A field places the cursor itself; a hidden one marks the focus for screen readers.
+  if (shown.hidden && notes.focus.kind != Focus::Kind::None &&
+      ScreenBuffer::Inside(notes.focus.col, notes.focus.row)) {
+    shown.col = notes.focus.col;
+    shown.row = notes.focus.row;
+  }
+  display_.Annotate(notes);
+  display_.Present(screen_, shown);
 }
 
 const ScreenBuffer& Toolkit::Screen() const {

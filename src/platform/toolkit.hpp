@@ -13,6 +13,7 @@
 #include "platform/display.hpp"
 #include "platform/key_codes.hpp"
 #include "platform/screen_buffer.hpp"
+#include "platform/screen_notes.hpp"
 #include "platform/speaker.hpp"
 
 namespace ql {
@@ -103,6 +104,21 @@ class Toolkit {
   Cursor GetCursor() const;
   void MoveCursor(int col, int row);  // kept on the screen
 
+  // --- What the screen means: its focus and its pictures. A display that reads the screen
+  // out gets them with every frame (Display::Annotate), and a hidden cursor is shown on the
+  // focus, where screen readers that follow the cursor look for it. A new screen
+  // (ClearScreen, RecallScreenSlot) starts with none; a window starts with its own text as
+  // the focus and gives back the focus and pictures it covered when it closes.
+  void SetFocus(int col, int row, std::string_view name);  // an item, and what it is
+  void SetFieldFocus(int col, int row, int width);         // the field being edited
+  void SetFocus(const Focus& focus);
+  void ClearFocus();
+  const Focus& CurrentFocus() const { return notes_.focus; }
+  // Marks an area as a picture, said as `said`; replaces a picture marked on the same area.
+  void MarkPicture(int x1, int y1, int x2, int y2, std::string_view said);
+  // The notes as the next frame will carry them: the window focus placed on its text.
+  ScreenNotes Notes() const;
+
   // --- Flowing text at the cursor in the current text colours. Carriage return (13) goes to
   // column 1, line feed (10) one row down, backspace (8) one column left; bell (7) is not
   // shown. Text wraps at column 80; going below row 25 scrolls the whole screen up one row and
@@ -189,13 +205,18 @@ class Toolkit {
 
  private:
   struct SavedWindow {
-    int x1, y1, x2, y2;
+    int x1, y1, x2, y2;  // the area saved, shadow included
     std::vector<Cell> cells;
     Cursor cursor;
+    Focus focus;
+    std::vector<Picture> pictures;
+    int left, top, right, bottom;  // the window itself
   };
   struct Slot {
     ScreenBuffer screen;
     Cursor cursor;
+    Focus focus;
+    std::vector<Picture> pictures;
   };
   // An event taken from the display and not yet read. `kept` events arrived after a click
   // was cleared and survive FlushKeyboard: the user did them after the click was answered.
@@ -205,6 +226,7 @@ class Toolkit {
   };
 
   void PutCells(int col, int row, std::uint8_t attr, std::string_view text);
+  void StartNewScreen();
   void Scroll();
   void Advance();
   // Takes one event from the display into the pending queue; false when none came in time.
@@ -221,6 +243,7 @@ class Toolkit {
   ScreenBuffer screen_;
   Cursor cursor_;
   std::uint8_t textAttr_ = 0x07;
+  ScreenNotes notes_;  // focus, pictures and serial; the window count is taken when shown
   std::vector<SavedWindow> windows_;
   int refusedWindows_ = 0;
   // Held on the heap when stored: twelve screens in place would be 48 KB of the toolkit to clear

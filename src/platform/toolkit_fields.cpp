@@ -51,6 +51,8 @@ std::uint8_t Toolkit::ReadField(int col, int row, std::string_view prompt, int l
     MoveCursor(static_cast<int>(fieldStart + static_cast<long long>(pos - first)), row);
   };
   SetCursorShape(6, 7);
+  const Focus savedFocus = notes_.focus;
+  SetFieldFocus(static_cast<int>(fieldStart), row, width);
   for (;;) {
     show();
     std::uint8_t key = ReadKeyCode();
@@ -64,10 +66,12 @@ std::uint8_t Toolkit::ReadField(int col, int row, std::string_view prompt, int l
       case key::kEnter:
         text = edit;
         cursor_ = savedCursor;
+        notes_.focus = savedFocus;
         return key::kEnter;
       case key::kEsc:
         text = original;
         cursor_ = savedCursor;
+        notes_.focus = savedFocus;
         return key::kEsc;
       case key::kLeft:
         if (pos > 0)

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "platform/cp437.hpp"
 #include "platform/toolkit.hpp"
 
 namespace ql {
@@ -164,9 +165,26 @@ void Toolkit::OpenWindow(int x1, int y1, int x2, int y2, int fore, int back, int
   }
   const bool shadow = IsShadowStyle(style) && x1 > 1;
   // The saved area covers the shadow too, so closing takes it away.
-  SavedWindow saved{shadow ? x1 - 1 : x1, y1, x2, shadow ? y2 + 1 : y2, {}, cursor_};
+  SavedWindow saved{shadow ? x1 - 1 : x1,
+                    y1,
+                    x2,
+                    shadow ? y2 + 1 : y2,
+                    {},
+                    cursor_,
+                    notes_.focus,
+                    notes_.pictures,
+                    x1,
+                    y1,
+                    x2,
+                    y2};
   saved.cells = CopyCellsFromScreen(saved.x1, saved.y1, saved.x2, saved.y2);
   windows_.push_back(std::move(saved));
+  // What the window covers is not on the screen while it is open.
+  const SavedWindow& covering = windows_.back();
+  std::erase_if(notes_.pictures, [&](const Picture& p) {
+    return p.x1 <= covering.x2 && covering.x1 <= p.x2 && p.y1 <= covering.y2 && covering.y1 <= p.y2;
+  });
+  notes_.focus = Focus{.kind = Focus::Kind::Window, .name = {}};
 
   DrawPanel(x1, y1, x2, y2, fore, back, FrameStyleOf(style));
   if (shadow && x1 <= x2 && y1 <= y2)
@@ -183,6 +201,8 @@ void Toolkit::CloseWindow() {
   const SavedWindow& saved = windows_.back();
   CopyCellsToScreen(saved.x1, saved.y1, saved.x2, saved.y2, saved.cells);
   cursor_ = saved.cursor;
+  notes_.focus = saved.focus;
+  notes_.pictures = saved.pictures;
   windows_.pop_back();
 }
 
@@ -200,14 +220,18 @@ bool SlotInRange(int slot) {
 
 void Toolkit::StoreScreenSlot(int slot) {
   if (SlotInRange(slot))
-    slots_[slot - 1] = std::make_unique<Slot>(Slot{screen_, cursor_});
+    slots_[slot - 1] =
+        std::make_unique<Slot>(Slot{screen_, cursor_, notes_.focus, notes_.pictures});
 }
 
 void Toolkit::RecallScreenSlot(int slot) {
   if (!SlotInRange(slot) || !slots_[slot - 1])
     return;
+  StartNewScreen();
   screen_ = slots_[slot - 1]->screen;
   cursor_ = slots_[slot - 1]->cursor;
+  notes_.focus = slots_[slot - 1]->focus;
+  notes_.pictures = slots_[slot - 1]->pictures;
 }
 
 void Toolkit::DropScreenSlot(int slot) {
@@ -332,13 +356,74 @@ void Toolkit::ConsoleWriteLine(std::string_view text) {
 }
 
 void Toolkit::ClearScreen() {
+  StartNewScreen();
   screen_.Cells().fill(Cell{' ', textAttr_});
   cursor_.col = 1;
   cursor_.row = 1;
 }
 
+// --- What the screen means ------------------------------------------------------------------
+
+void Toolkit::SetFocus(int col, int row, std::string_view name) {
+  SetFocus(Focus{.kind = Focus::Kind::Item, .col = col, .row = row, .name = std::string(name)});
+}
+
+void Toolkit::SetFieldFocus(int col, int row, int width) {
+  SetFocus(Focus{.kind = Focus::Kind::Field, .col = col, .row = row, .width = width, .name = {}});
+}
+
+void Toolkit::SetFocus(const Focus& focus) {
+  notes_.focus = focus;
+}
+
+void Toolkit::ClearFocus() {
+  notes_.focus = Focus{};
+}
+
+void Toolkit::MarkPicture(int x1, int y1, int x2, int y2, std::string_view said) {
+  const Picture picture{x1, y1, x2, y2, std::string(said)};
+  for (Picture& p : notes_.pictures) {
+    if (p.x1 == x1 && p.y1 == y1 && p.x2 == x2 && p.y2 == y2) {
+      p = picture;
+      return;
+    }
+  }
+  notes_.pictures.push_back(picture);
+}
+
+void Toolkit::StartNewScreen() {
+  notes_.focus = Focus{};
+  notes_.pictures.clear();
+  ++notes_.screenSerial;
+}
+
+ScreenNotes Toolkit::Notes() const {
+  ScreenNotes notes = notes_;
+  notes.windows = OpenWindows();
+  if (notes.focus.kind != Focus::Kind::Window || windows_.empty())
+    return notes;
+  // The window's first character that is not blank or drawing; its top left inside cell
+  // while it holds none.
+  const SavedWindow& w = windows_.back();
+  const Area inside = OnScreen(w.left + 1, w.top + 1, w.right - 1, w.bottom - 1);
+  notes.focus.col = inside.x1;
+  notes.focus.row = inside.y1;
+  for (int row = inside.y1; row <= inside.y2; ++row) {
+    for (int col = inside.x1; col <= inside.x2; ++col) {
+      const std::uint8_t ch = screen_.At(col, row).ch;
+      if (ch != ' ' && ch != 0 && !IsCp437Drawing(ch)) {
+        notes.focus.col = col;
+        notes.focus.row = row;
+        return notes;
+      }
+    }
+  }
+  return notes;
+}
+
 void Toolkit::RestoreVideo() {
   textAttr_ = 0x07;
+  StartNewScreen();
   screen_.Cells().fill(Cell{});
   cursor_ = startCursor_;
   cursor_.col = 1;

@@ -75,8 +75,10 @@ void DrawButtonBar(Toolkit& tk, const ButtonBar& buttons, std::string_view butto
     if (b.visible)
       DrawButton(tk, b, false);
   const ButtonRecord& chosen = ButtonOf(buttons, selected);
-  if (chosen.visible)
+  if (chosen.visible) {
     DrawButton(tk, chosen, true);
+    tk.SetFocus(chosen.column, chosen.row, StripLeading(StripTrailing(chosen.caption)));
+  }
 }
 
 int StepButton(const ButtonBar& buttons, int selected, int step) {

@@ -88,6 +88,7 @@ void PickList::DrawHighlighted(int i) {
   row += PadOrCut(Item(i), static_cast<std::size_t>(geometry_.width));
   row += static_cast<char>(settings_.rightMarker);
   tk_.PutText(geometry_.x1 + 1, RowOf(i), ForeOf(attr), BackOf(attr), row);
+  tk_.SetFocus(geometry_.x1 + 1, RowOf(i), StripTrailing(Item(i)));
 }
 
 void PickList::DrawScrollMarks() {

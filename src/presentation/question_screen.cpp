@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "commands/command_line.hpp"
@@ -10,6 +11,7 @@
 #include "core/test_file.hpp"
 #include "input/prompts.hpp"
 #include "platform/colours.hpp"
+#include "platform/strings.hpp"
 #include "presentation/button_bar.hpp"
 #include "presentation/choice_colours.hpp"
 #include "presentation/step_keys.hpp"
@@ -22,6 +24,7 @@ using namespace colour;
 
 constexpr std::uint8_t kBarChar = 219;
 constexpr int kBarColumn = 8;
+constexpr int kScaleColumn = 7;
 constexpr int kBarTrackEnd = 56;
 constexpr int kCountColumn = 76;
 constexpr int kScoreRow = 23;
@@ -31,6 +34,19 @@ constexpr std::string_view kScale = "0         20        40        60        80 
 void DrawLabel(Toolkit& tk, const AnswerLabel& label, bool current) {
   const ChoiceColours look = ChoiceLook(tk.ColourFlag(), current);
   tk.PutText(label.column, label.row, look.fore, look.back, label.label);
+}
+
+// The text after a choice's mark at the start of a line ("B.", "B)", "(B)", "B:" or "B "),
+// or nothing when the line does not start with that mark.
+std::optional<std::string_view> ChoiceTextIn(std::string_view line, char mark) {
+  std::string_view rest = StripLeading(line);
+  if (!rest.empty() && rest.front() == '(')
+    rest.remove_prefix(1);
+  if (rest.size() < 2 || UpCase(rest[0]) != UpCase(mark))
+    return std::nullopt;
+  if (rest[1] != '.' && rest[1] != ')' && rest[1] != ':' && rest[1] != ' ')
+    return std::nullopt;
+  return StripLeading(StripTrailing(rest.substr(2)));
 }
 
 // The answer whose label lies under the cell, 0 for none.
@@ -96,13 +112,16 @@ int ScoreBarLength(int right, int total) {
 void DrawScoreBar(Toolkit& tk, const ScoreTexts& texts, int total, int right) {
   tk.ClearArea(1, kStatusTop, kColumns, kStatusBottom, kYellow, kBlue);
   tk.PutText(1, kScoreRow, kWhite, kBlue, PadLeft(texts.score, 6));
-  tk.PutText(7, kCorrectRow, kWhite, kBlue, kScale);
+  tk.PutText(kScaleColumn, kCorrectRow, kWhite, kBlue, kScale);
   tk.PutText(62, kScoreRow, kWhite, kBlue, PadLeft(texts.attempted, 12));
   tk.PutText(62, kCorrectRow, kWhite, kBlue, PadLeft(texts.correct, 12));
   tk.ClearArea(kBarColumn, kScoreRow, kBarTrackEnd, kScoreRow, kBlack, kBlack);
   const int n = ScoreBarLength(right, total);
   if (n > 0)
     tk.FillArea(kBarColumn, kScoreRow, kBarColumn + n - 1, kScoreRow, kYellow, kBlue, kBarChar);
+  // The bar and its scale say the percentage they show.
+  tk.MarkPicture(kScaleColumn, kScoreRow, kScaleColumn + static_cast<int>(kScale.size()) - 1,
+                 kCorrectRow, IntToText(ScorePercent(right, total)) + "%");
 }
 
 void WriteCounts(Toolkit& tk, int attempted, int right) {
@@ -118,8 +137,24 @@ int UsableChoiceCount(int choices) {
   return std::clamp(choices, 1, kMaxChoices);
 }
 
+std::string ChoiceName(const AnswerLabel& label, std::span<const std::string> questionText) {
+  std::string name(StripLeading(StripTrailing(label.label)));
+  if (name.empty())
+    return name;
+  // The label's own character is its last ("Answer B").
+  const char mark = name.back();
+  for (const std::string& line : questionText) {
+    if (const auto text = ChoiceTextIn(line, mark); text && !text->empty()) {
+      name += ": ";
+      name += *text;
+      break;
+    }
+  }
+  return name;
+}
+
 int ChooseAnswer(Toolkit& tk, const AnswerChoiceLook& look, int count,
-                 const std::function<void()>& showMore) {
+                 const std::function<void()>& showMore, std::span<const std::string> questionText) {
   count = UsableChoiceCount(count);
   tk.PutText(1, kStatusTop, kYellow, kBlue, PadLeft(look.choose, 6));
   for (int n = 1; n <= count; ++n)
@@ -127,14 +162,19 @@ int ChooseAnswer(Toolkit& tk, const AnswerChoiceLook& look, int count,
   tk.PutText(1, kStatusBottom, kYellow, kRed, CentredInScreen(look.choiceKeys));
 
   int current = 1;
-  DrawLabel(tk, look.labels[0], true);
+  const auto highlight = [&] {
+    const AnswerLabel& label = look.labels[current - 1];
+    DrawLabel(tk, label, true);
+    tk.SetFocus(label.column, label.row, ChoiceName(label, questionText));
+  };
+  highlight();
   for (;;) {
     tk.FlushKeyboard();
     const std::uint8_t key = tk.ReadKeyCode();
     if (const int step = StepOf(key); step != 0) {
       DrawLabel(tk, look.labels[current - 1], false);
       current = WrapStep(current, step, count);
-      DrawLabel(tk, look.labels[current - 1], true);
+      highlight();
     } else if (key == key::kF1) {
       if (showMore)
         showMore();
@@ -163,8 +203,8 @@ int AskQuestion(Toolkit& tk, const QuestionLook& look, const QuestionView& quest
   tk.SetTextColours(look.textFore, look.textBack);
   WriteTextArea(tk, question.text);
 
-  const int answer =
-      ChooseAnswer(tk, look.choice, question.choices, question.hasMore ? showMore : nullptr);
+  const int answer = ChooseAnswer(tk, look.choice, question.choices,
+                                  question.hasMore ? showMore : nullptr, question.text);
   const bool isRight = answer == question.correct;
   if (isRight) {
     tk.DrawPanel(2, 18, 13, 20, kWhite, kGreen, kDoubleLine);

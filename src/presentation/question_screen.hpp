@@ -63,8 +63,14 @@ int UsableChoiceCount(int choices);
 // Takes the answer to a question of `count` choices (held to 1..6) by letter, digit, arrows,
 // Space, Enter and the mouse; F1 calls showMore (when given) and the choice goes on with the
 // same highlighted answer. A left click on a shown label chooses that label. Returns 1..count.
+// The highlighted label is the focus, named with its choice's line of questionText.
 int ChooseAnswer(Toolkit& tk, const AnswerChoiceLook& look, int count,
-                 const std::function<void()>& showMore);
+                 const std::function<void()>& showMore,
+                 std::span<const std::string> questionText = {});
+// What the highlighted label of answer n is called: the label ("Answer B") and the text of
+// the question's line that starts with its character ("B. Mercury", "(B) Mercury"), when one
+// does: "Answer B: Mercury".
+std::string ChoiceName(const AnswerLabel& label, std::span<const std::string> questionText);
 
 // --- One question, from the cleared screen to the judged answer and the score after it.
 // Everything the screen shows besides the question itself: the test's settings and texts.

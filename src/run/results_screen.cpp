@@ -56,6 +56,8 @@ void DrawResultsScreen(Toolkit& tk, const ResultsLook& look, const ScoreValues& 
     tk.FillArea(33, row, 44, row, chart.dark, kBlack, kFullBlock);
     tk.FillArea(45, row, 48, row, chart.bright, kBlack, kFullBlock);
   }
+  // The chart shows the percentage said below it.
+  tk.MarkPicture(28, 6, 50, 17, "");
   tk.PutText(5, 21, kWhite, kBlack, Labelled(look.percentage, IntToText(score.percentage) + "%"));
   tk.PutText(5, 22, kYellow, kBlack, Labelled(look.questionsAttempted, IntToText(score.attempted)));
   tk.PutText(5, 23, kYellow, kBlack, Labelled(look.incorrect, IntToText(score.wrong)));

@@ -263,7 +263,9 @@ void FrameEncoder::PlaceCursor(const Cursor& cursor, std::string& out) {
   const bool visible = !cursor.hidden && cursor.startLine <= cursor.endLine &&
                        (cursor.startLine & 0x20) == 0 &&
                        ScreenBuffer::Inside(cursor.col, cursor.row);
-  if (visible)
+  // A hidden cursor is placed too: screen readers that follow the terminal take its place
+  // as the focus.
+  if (ScreenBuffer::Inside(cursor.col, cursor.row))
     MoveTo(cursor.col, cursor.row, out);
   if (cursorVisible_ != visible) {
     out += visible ? features_.showCursor : features_.hideCursor;

@@ -770,3 +770,67 @@ TEST_F(ToolkitTest, TwoToneBeep) {
 
 }  // namespace
 }  // namespace ql
+
+namespace ql {
+namespace {
+
+// The focus and pictures belong to the screen they were set on: a window starts with its own
+// text as the focus and gives back what it covered; a slot keeps them with its screen; a new
+// screen starts with none.
+TEST_F(ToolkitTest, FocusAndPicturesFollowWindowsSlotsAndNewScreens) {
+  tk.CursorOff();
+  tk.SetFocus(20, 22, "Answer B: Mercury");
+  tk.MarkPicture(7, 23, 58, 24, "40%");
+  tk.MarkPicture(1, 1, 5, 1, "top");
+  tk.StoreScreenSlot(3);
+
+  tk.OpenWindow(10, 5, 40, 9, 14, 1, kDoubleLine);
+  tk.PutText(14, 7, 14, 1, "Well done!");
+  ScreenNotes notes = tk.Notes();
+  EXPECT_EQ(notes.focus.kind, Focus::Kind::Window);
+  EXPECT_EQ(notes.focus.col, 14);
+  EXPECT_EQ(notes.focus.row, 7);
+  EXPECT_EQ(notes.windows, 1);
+  ASSERT_EQ(notes.pictures.size(), 2u) << "the window covers neither picture";
+  tk.Present();
+  EXPECT_EQ(display.LastCursor().col, 14);
+  EXPECT_EQ(display.LastCursor().row, 7);
+
+  tk.CloseWindow();
+  EXPECT_EQ(tk.CurrentFocus().name, "Answer B: Mercury");
+
+  const std::uint32_t serial = tk.Notes().screenSerial;
+  tk.ClearScreen();
+  EXPECT_EQ(tk.CurrentFocus().kind, Focus::Kind::None);
+  EXPECT_TRUE(tk.Notes().pictures.empty());
+  EXPECT_NE(tk.Notes().screenSerial, serial);
+
+  tk.RecallScreenSlot(3);
+  EXPECT_EQ(tk.CurrentFocus().col, 20);
+  EXPECT_EQ(tk.Notes().pictures.size(), 2u);
+  tk.MarkPicture(7, 23, 58, 24, "60%");
+  ASSERT_EQ(tk.Notes().pictures.size(), 2u) << "the same area is marked again, not twice";
+  EXPECT_EQ(tk.Notes().pictures[0].said, "60%");
+
+  tk.OpenWindow(1, 20, 80, 25, 14, 1, kSingleLine);
+  EXPECT_EQ(tk.Notes().pictures.size(), 1u) << "the covered picture is not on the screen";
+}
+
+// A field places the cursor itself; only a hidden cursor is moved to the focus.
+TEST_F(ToolkitTest, AFieldKeepsItsOwnCursorAndIsTheFocus) {
+  tk.SetFocus(5, 22, "Continue");
+  display.Keys("ab").Key(kEnter);
+  std::string text;
+  tk.ReadField(10, 4, "Name: ", 20, text);
+  EXPECT_EQ(text, "ab");
+  ASSERT_EQ(display.Cursors().size(), 3u);
+  EXPECT_FALSE(display.Cursors()[2].hidden);
+  EXPECT_EQ(display.Cursors()[2].col, 18) << "after the two typed characters";
+  EXPECT_EQ(display.LastNotes().focus.kind, Focus::Kind::Field);
+  EXPECT_EQ(display.LastNotes().focus.col, 16);
+  EXPECT_EQ(display.LastNotes().focus.width, 20);
+  EXPECT_EQ(tk.CurrentFocus().name, "Continue") << "the focus before the field comes back";
+}
+
+}  // namespace
+}  // namespace ql

@@ -53,6 +53,36 @@ TEST_F(AnswerChoice, DrawsPromptLabelsAndKeyHint) {
   EXPECT_EQ(AttrAt(80, 25), MakeAttr(14, 4));
 }
 
+// Screen readers that follow the terminal take the cursor's place as the focus: at every wait
+// the hidden cursor stands on the first cell of the highlighted label, and the label is named
+// with its line of the question.
+TEST_F(AnswerChoice, TheHiddenCursorFollowsTheHighlightedLabel) {
+  const std::vector<std::string> text = {"Which planet is closest to the Sun?", "", "    A. Venus",
+                                         "    B. Mercury", "   (C) Mars"};
+  tk.CursorOff();
+  display.Key(kRight).Key(kRight).Key(kLeft).Key(kLeft).Key(kEnter);
+  EXPECT_EQ(ChooseAnswer(tk, look_, 3, {}, text), 1);
+  std::vector<int> columns;
+  for (const Cursor& cursor : display.Cursors()) {
+    EXPECT_TRUE(cursor.hidden);
+    EXPECT_EQ(cursor.row, 22);
+    columns.push_back(cursor.col);
+  }
+  EXPECT_EQ(columns, (std::vector<int>{8, 20, 32, 20, 8}));
+  EXPECT_EQ(display.LastNotes().focus.name, "Answer A: Venus");
+}
+
+TEST(ChoiceNames, TheLabelAndTheLineThatStartsWithItsCharacter) {
+  const AnswerLabel b{.column = 20, .row = 22, .label = " Answer B "};
+  const AnswerLabel two{.column = 20, .row = 22, .label = " Answer 2 "};
+  const std::vector<std::string> marks = {"A. one", "b) two", "(C) three"};
+  EXPECT_EQ(ChoiceName(b, marks), "Answer B: two");
+  EXPECT_EQ(ChoiceName(two, std::vector<std::string>{"1 first", "2: second "}), "Answer 2: second");
+  EXPECT_EQ(ChoiceName(b, std::vector<std::string>{"Both are right", "Bx"}), "Answer B")
+      << "a word that starts with the letter is not its choice";
+  EXPECT_EQ(ChoiceName(b, {}), "Answer B");
+}
+
 TEST_F(AnswerChoice, ShortChooseTextIsRightAligned) {
   look_.choose = "Go";
   display.Key(kEnter);

@@ -66,6 +66,26 @@ TEST_F(ButtonBarTest, DrawsVisibleButtonsWithHotkeysAndContinueSelected) {
   EXPECT_EQ(AttrAt(1, 25), MakeAttr(15, 4));
 }
 
+// At every wait the hidden cursor stands on the selected button's first cell, and the focus
+// names it by its caption.
+TEST_F(ButtonBarTest, TheHiddenCursorFollowsTheSelectedButton) {
+  const ButtonBar bar = DefaultBar(true, true, false);
+  tk.CursorOff();
+  display.Key(kRight).Key(kRight).Key(kLeft).Keys("c");
+  EXPECT_FALSE(Run(bar));
+  std::vector<int> columns;
+  for (const Cursor& cursor : display.Cursors()) {
+    EXPECT_TRUE(cursor.hidden);
+    EXPECT_EQ(cursor.row, 22);
+    columns.push_back(cursor.col);
+  }
+  // Continue, Help (wrapping past the end), Quit, Help.
+  const std::vector<int> expected = {bar[kContinue - 1].column, bar[kHelp - 1].column,
+                                     bar[kQuit - 1].column, bar[kHelp - 1].column};
+  EXPECT_EQ(columns, expected);
+  EXPECT_EQ(display.LastNotes().focus.name, "Help");
+}
+
 struct StepCase {
   bool help, utilities, explanation;
   std::vector<std::uint8_t> keys;

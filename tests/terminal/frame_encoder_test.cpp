@@ -40,6 +40,22 @@ TEST(FrameEncoder, SendsTheWholeScreenFirstAndThenOnlyWhatChanged) {
   EXPECT_EQ(gap, "\x1b[Cy\x1b[12Cz\x1b[3;6H");
 }
 
+// A hidden cursor still goes to its cell after the changes: screen readers that follow the
+// terminal (brltty, speakup) take its place as the focus. Nothing is sent when it is there.
+TEST(FrameEncoder, LeavesAHiddenCursorOnItsCell) {
+  FrameEncoder encoder(Features(ColourMode::Ansi16));
+  ScreenBuffer screen;
+  std::string out;
+  encoder.Encode(screen, Cursor{.col = 8, .row = 22, .hidden = true}, out);
+  screen.Set(20, 22, Cell{'B', 0x1F});
+  out.clear();
+  encoder.Encode(screen, Cursor{.col = 20, .row = 22, .hidden = true}, out);
+  EXPECT_EQ(out, "\x1b[12C\x1b[97;44mB\x1b[22;20H");
+  out.clear();
+  encoder.Encode(screen, Cursor{.col = 20, .row = 22, .hidden = true}, out);
+  EXPECT_EQ(out, "");
+}
+
 // A terminal whose cursor moves are not the ANSI ones gets its own, as its description gives
 // them: to a cell, n columns to the right, or (lacking that) to the cell again.
 TEST(FrameEncoder, MovesTheCursorWithTheTerminalsOwnSequences) {
@@ -64,7 +80,8 @@ TEST(FrameEncoder, MovesTheCursorWithTheTerminalsOwnSequences) {
     screen.Set(1, 10, Cell{'z', 0x07});
     std::string moves;
     encoder.Encode(screen, Cursor{.hidden = true}, moves);
-    EXPECT_EQ(moves, hasRight ? "<3,5>x<+1>y<10,1>z" : "<3,5>x<3,7>y<10,1>z") << hasRight;
+    // The hidden cursor goes back to its cell, where screen readers look for the focus.
+    EXPECT_EQ(moves, hasRight ? "<3,5>x<+1>y<10,1>z<1,1>" : "<3,5>x<3,7>y<10,1>z<1,1>") << hasRight;
   }
 }
 
@@ -79,7 +96,8 @@ TEST(FrameEncoder, ChangesOnlyTheAttributesThatDiffer) {
   screen.Set(4, 1, Cell{'d', MakeAttr(14, 1)});        // yellow, not blinking
   out.clear();
   encoder.Encode(screen, Cursor{.hidden = true}, out);
-  EXPECT_EQ(out, "\x1b[H\x1b[31;44ma\x1b[33mb\x1b[5mc\x1b[25;93md");
+  // The hidden cursor waited at home, so the changes start there without a move.
+  EXPECT_EQ(out, "\x1b[31;44ma\x1b[33mb\x1b[5mc\x1b[25;93md\x1b[H");
 }
 
 TEST(FrameEncoder, ColourModesMapTheDosPalette) {
@@ -102,7 +120,7 @@ TEST(FrameEncoder, ColourModesMapTheDosPalette) {
     screen.Set(1, 1, Cell{'a', c.attr});
     out.clear();
     encoder.Encode(screen, Cursor{.hidden = true}, out);
-    EXPECT_EQ(out, std::string("\x1b[H") + c.sgr + "a") << static_cast<int>(c.mode);
+    EXPECT_EQ(out, std::string(c.sgr) + "a\x1b[H") << static_cast<int>(c.mode);
   }
 }
 
@@ -152,9 +170,9 @@ TEST(FrameEncoder, TheWholeFirstFrameByteForByte) {
            Case{true,
                 "\x1b[0m\x1b[H\x1b[2J\x1b[97;44m\xe2\x95\x94\xe2\x95\x90\x1b[93;41m\xc3\xa9"
                 "\x1b[37;44m" +
-                    middle + "\xe2\x96\x91\x1b[?25l"},
+                    middle + "\xe2\x96\x91\x1b[H\x1b[?25l"},
            Case{false, "\x1b[0m\x1b[H\x1b[2J\x1b[97;44m\x1b(0lq\x1b[93;41m\x1b(Be\x1b[37;44m" +
-                           middle + "#\x1b[?25l"},
+                           middle + "#\x1b[H\x1b[?25l"},
        }) {
     TerminalFeatures features = Features(ColourMode::Ansi16);
     features.utf8 = c.utf8;
