@@ -10,17 +10,11 @@
 #include <string_view>
 
 #include "platform/host_names.hpp"
-#include "terminal/key_decoder.hpp"
 #include "terminal/system_clock.hpp"
 #include "terminal/terminfo.hpp"
 
 namespace ql {
 namespace {
-
-// How long the rest of an escape sequence may take to arrive before a lone Esc is the Esc key.
-constexpr int kEscapeDelayMs = 60;
-// Undecodable input beyond this is dropped at once rather than waited on.
-constexpr std::size_t kMaxPendingInput = 1 << 16;
 
 constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
@@ -162,7 +156,8 @@ TerminalDisplay::TerminalDisplay(TerminalFeatures features, bool mouse, std::str
       mouse_(mouse),
       enter_(std::move(enter)),
       leave_(std::move(leave)),
-      guard_(STDIN_FILENO, STDOUT_FILENO) {
+      guard_(STDIN_FILENO, STDOUT_FILENO),
+      input_(STDIN_FILENO, guard_, DecodeOptions{.utf8 = encoder_.features().utf8}, mouse_) {
   guard_.Enter(enter_, leave_);
   const auto size = TerminalSize(out_);
   tooSmall_ = size && !size->Enough();
@@ -231,103 +226,12 @@ void TerminalDisplay::OnResize() {
   Redraw();
 }
 
-std::optional<InputEvent> TerminalDisplay::TakeDecoded(bool escapeTimedOut) {
-  const DecodeOptions options{.utf8 = encoder_.features().utf8};
-  while (!input_.empty()) {
-    const bool complete = escapeTimedOut || input_.size() > kMaxPendingInput;
-    const DecodeResult r = DecodeInput(input_, complete, options);
-    if (r.status == DecodeResult::Status::NeedMore)
-      return std::nullopt;
-    input_.erase(0, r.length);
-    inputSinceMs_ = MonotonicMs();
-    if (r.status != DecodeResult::Status::Event)
-      continue;
-    const InputEvent::Kind kind = r.event.kind;
-    if (!mouse_ && kind != InputEvent::Kind::Key && kind != InputEvent::Kind::Break)
-      continue;
-    return r.event;
-  }
-  return std::nullopt;
-}
-
 std::optional<InputEvent> TerminalDisplay::WaitEvent(int timeoutMs) {
-  const std::int64_t start = MonotonicMs();
-  auto escapeTimedOut = [this] {
-    return !input_.empty() && MonotonicMs() - inputSinceMs_ >= kEscapeDelayMs;
-  };
-  if (!kept_.empty()) {
-    const InputEvent event = kept_.front();
-    kept_.pop_front();
-    return event;
-  }
-  for (;;) {
-    if (auto event = TakeDecoded(escapeTimedOut()))
-      return event;
-
-    const std::int64_t now = MonotonicMs();
-    int wait = -1;
-    if (timeoutMs >= 0)
-      wait = static_cast<int>(std::max<std::int64_t>(0, start + timeoutMs - now));
-    if (!input_.empty()) {
-      const auto escapeWait =
-          static_cast<int>(std::max<std::int64_t>(0, inputSinceMs_ + kEscapeDelayMs - now));
-      wait = wait < 0 ? escapeWait : std::min(wait, escapeWait);
-    }
-
-    pollfd fds[2] = {{in_, POLLIN, 0}, {guard_.SignalFd(), POLLIN, 0}};
-    const int ready = poll(fds, 2, wait);
-    // Input that can no longer be waited for ends the program as a hang-up does; even an
-    // unbounded wait returns an event.
-    if (ready < 0 && errno != EINTR)
-      return InputEvent{.kind = InputEvent::Kind::Break};
-    if (ready <= 0) {
-      if (timeoutMs >= 0 && MonotonicMs() - start >= timeoutMs)
-        return TakeDecoded(escapeTimedOut());
-      continue;
-    }
-    if (fds[1].revents & POLLIN) {
-      bool brk = false, redraw = false;
-      for (TerminalGuard::Notice notice : guard_.TakeNotices()) {
-        brk = brk || notice == TerminalGuard::Notice::Break;
-        redraw = redraw || notice != TerminalGuard::Notice::Break;
-      }
-      // After a resize or a stop the terminal shows something else: draw it all again.
-      if (redraw)
-        OnResize();
-      if (brk)
-        return InputEvent{.kind = InputEvent::Kind::Break};
-    }
-    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) {
-      char buffer[4096];
-      const ssize_t n = read(in_, buffer, sizeof buffer);
-      if (n < 0 && (errno == EINTR || errno == EAGAIN))
-        continue;
-      // The terminal hung up: nobody can answer any more, so end as the break key does.
-      if (n <= 0)
-        return InputEvent{.kind = InputEvent::Kind::Break};
-      if (input_.empty())
-        inputSinceMs_ = MonotonicMs();
-      input_.append(buffer, static_cast<std::size_t>(n));
-    }
-  }
+  return input_.WaitEvent(timeoutMs, [this] { OnResize(); });
 }
 
 void TerminalDisplay::FlushInput() {
-  // The DOS keyboard buffer held keys only: a click or a break that arrived with them stays.
-  for (;;) {
-    pollfd fd{in_, POLLIN, 0};
-    if (poll(&fd, 1, 0) <= 0 || !(fd.revents & POLLIN))
-      break;
-    char buffer[4096];
-    const ssize_t n = read(in_, buffer, sizeof buffer);
-    if (n <= 0)
-      break;
-    input_.append(buffer, static_cast<std::size_t>(n));
-  }
-  while (auto event = TakeDecoded(false)) {
-    if (event->kind != InputEvent::Kind::Key)
-      kept_.push_back(*event);
-  }
+  input_.FlushInput();
 }
 
 void TerminalDisplay::Suspend() {
@@ -347,7 +251,7 @@ void TerminalDisplay::Resume() {
   // Entering again also brings back raw mode, whatever mode the child left the terminal in.
   guard_.Enter(enter_, leave_);
   Send(std::string(kAfterChild));
-  input_.clear();
+  input_.DropPending();
   // A Ctrl-C typed while the child had the terminal was the child's; the screen is drawn
   // again in full, which takes care of any resize.
   guard_.TakeNotices();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +8,7 @@
 #include "platform/display.hpp"
 #include "terminal/frame_encoder.hpp"
 #include "terminal/terminal_guard.hpp"
+#include "terminal/terminal_input.hpp"
 #include "terminal/terminfo.hpp"
 
 namespace ql {
@@ -42,19 +42,14 @@ class TerminalDisplay final : public Display {
   void Send(const std::string& bytes);
   void Redraw();
   void OnResize();
-  // The next decoded event in the bytes read so far, if one is complete.
-  std::optional<InputEvent> TakeDecoded(bool escapeTimedOut);
 
-  int in_ = 0;
   int out_ = 1;
   FrameEncoder encoder_;
   bool mouse_;
   std::string enter_;
   std::string leave_;
   TerminalGuard guard_;
-  std::string input_;              // bytes read but not yet decoded
-  std::deque<InputEvent> kept_;    // mouse and break events that outlived a keyboard flush
-  std::int64_t inputSinceMs_ = 0;  // when the undecoded bytes began to wait
+  TerminalInput input_;
   ScreenBuffer frame_;
   Cursor cursor_;
   bool haveFrame_ = false;

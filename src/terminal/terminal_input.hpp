@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/display.hpp"
+#include "terminal/key_decoder.hpp"
+#include "terminal/terminal_guard.hpp"
+
+namespace ql {
+
+// What the terminal types, as the program's events: raw bytes from the input decoded, a lone
+// Esc told from the start of a sequence by a short delay, the break key and a hang-up as
+// Break. Both terminal displays read their keys through it.
+class TerminalInput {
+ public:
+  // mouse: mouse reports are delivered (else dropped as they arrive).
+  TerminalInput(int fd, TerminalGuard& guard, DecodeOptions options, bool mouse);
+
+  // As Display::WaitEvent. redraw is called when a resize or a continue after a stop means
+  // that the screen must be drawn again.
+  std::optional<InputEvent> WaitEvent(int timeoutMs, const std::function<void()>& redraw);
+  // As Display::FlushInput: drops keys, keeps mouse events and the break key.
+  void FlushInput();
+  // Drops bytes read but not decoded: what arrived while a child program had the terminal.
+  void DropPending() { input_.clear(); }
+
+ private:
+  // The next decoded event in the bytes read so far, if one is complete.
+  std::optional<InputEvent> TakeDecoded(bool escapeTimedOut);
+
+  int in_;
+  TerminalGuard& guard_;
+  DecodeOptions options_;
+  bool mouse_;
+  std::string input_;              // bytes read but not yet decoded
+  std::deque<InputEvent> kept_;    // mouse and break events that outlived a keyboard flush
+  std::int64_t inputSinceMs_ = 0;  // when the undecoded bytes began to wait
+};
+
+}  // namespace ql
