@@ -21,7 +21,8 @@ namespace {
 // exit code.
 int Play(const ql::PlayerOptions& options) {
   std::string problem;
-  const std::unique_ptr<ql::TerminalPlatform> platform = ql::OpenTerminalPlatform(problem);
+  const std::unique_ptr<ql::TerminalPlatform> platform = ql::OpenTerminalPlatform(
+      problem, options.accessible ? ql::ScreenForm::ReadOut : ql::ScreenForm::Drawn);
   if (!platform) {
     std::fprintf(stderr, "%s\n", problem.c_str());
     return 1;
@@ -65,7 +66,7 @@ int main(int argc, char** argv) {
   // Help, the version and a refused option need no terminal.
   const ql::PlayerCommandLine line =
       ql::ReadPlayerCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc),
-                                std::getenv("QLPLAY_RESTRICTED"));
+                                std::getenv("QLPLAY_RESTRICTED"), std::getenv("QLPLAY_ACCESSIBLE"));
   std::fputs(line.out.c_str(), stdout);
   std::fputs(line.err.c_str(), stderr);
   if (!line.options)

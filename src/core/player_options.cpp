@@ -7,7 +7,7 @@ namespace ql {
 namespace {
 
 constexpr int kUsageError = 2;
-constexpr std::string_view kUsage = "Usage: qlplay [--restricted] [--] [TEST]";
+constexpr std::string_view kUsage = "Usage: qlplay [--restricted] [--accessible] [--] [TEST]";
 
 // Laid out as GNU tools lay out --help: the descriptions in one column, no line over 79.
 constexpr std::string_view kHelpBody =
@@ -16,6 +16,9 @@ constexpr std::string_view kHelpBody =
     "      --restricted  run no program the test names, and write results and grade\n"
     "                    files only in the current directory (also\n"
     "                    QLPLAY_RESTRICTED=1)\n"
+    "      --accessible  read the screens out as lines of text, for a screen reader\n"
+    "                    or a braille display; Ctrl-R says the screen again (also\n"
+    "                    QLPLAY_ACCESSIBLE=1)\n"
     "  -h, --help        display this help and exit\n"
     "      --version     output version information and exit\n"
     "\n"
@@ -25,6 +28,7 @@ constexpr std::string_view kHelpBody =
     "Examples:\n"
     "  qlplay MATH                  # plays MATH.QLT\n"
     "  qlplay --restricted MATH     # a test from an unknown author\n"
+    "  qlplay --accessible MATH     # with a screen reader\n"
     "See qlplay(1).\n";
 
 PlayerCommandLine Answer(std::string out) {
@@ -49,10 +53,17 @@ PlayerCommandLine Version() {
   return Answer("qlplay " QL_VERSION "\n");
 }
 
+// A mode's environment variable: any value but empty or "0" turns it on.
+bool TurnsOn(const char* variable) {
+  return variable != nullptr && std::string_view(variable) != "" &&
+         std::string_view(variable) != "0";
+}
+
 }  // namespace
 
 PlayerCommandLine ReadPlayerCommandLine(const std::vector<std::string>& arguments,
-                                        const char* restrictedVariable) {
+                                        const char* restrictedVariable,
+                                        const char* accessibleVariable) {
   PlayerOptions options;
   bool haveTestName = false;
   bool optionsEnded = false;
@@ -70,7 +81,8 @@ PlayerCommandLine ReadPlayerCommandLine(const std::vector<std::string>& argument
     } else if (word.starts_with("--")) {
       // Whole names only: a prefix of an option is not taken for it.
       const std::string_view name = word.substr(0, word.find('='));
-      const bool known = name == "--restricted" || name == "--help" || name == "--version";
+      const bool known = name == "--restricted" || name == "--accessible" || name == "--help" ||
+                         name == "--version";
       if (known && name.size() != word.size())
         return Refuse("option '" + std::string(name) + "' doesn't allow an argument");
       if (!known)
@@ -79,7 +91,10 @@ PlayerCommandLine ReadPlayerCommandLine(const std::vector<std::string>& argument
         return Help();
       if (name == "--version")
         return Version();
-      options.restricted = true;
+      if (name == "--accessible")
+        options.accessible = true;
+      else
+        options.restricted = true;
     } else {
       // A group of short options, as in -hx, is read letter by letter; -h, the only one, ends
       // the reading as soon as it comes.
@@ -88,9 +103,8 @@ PlayerCommandLine ReadPlayerCommandLine(const std::vector<std::string>& argument
       return Help();
     }
   }
-  if (restrictedVariable != nullptr && std::string_view(restrictedVariable) != "" &&
-      std::string_view(restrictedVariable) != "0")
-    options.restricted = true;
+  options.restricted = options.restricted || TurnsOn(restrictedVariable);
+  options.accessible = options.accessible || TurnsOn(accessibleVariable);
   PlayerCommandLine result;
   result.options = options;
   return result;

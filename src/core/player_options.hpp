@@ -14,6 +14,8 @@ struct PlayerOptions {
   // Programs named by the test are not run, and results and grade files stay in the current
   // directory: for tests from authors one does not know.
   bool restricted = false;
+  // The screens are read out as lines of text, for a screen reader or a braille display.
+  bool accessible = false;
 };
 
 // The outcome of reading the command line: options to run with, or a text to print and an exit
@@ -25,9 +27,11 @@ struct PlayerCommandLine {
   int exitCode = 0;
 };
 
-// Reads the arguments after the program's name. restrictedVariable is QLPLAY_RESTRICTED (null
-// when unset): any value but empty or "0" turns the restricted mode on.
+// Reads the arguments after the program's name. restrictedVariable is QLPLAY_RESTRICTED and
+// accessibleVariable QLPLAY_ACCESSIBLE (null when unset): any value but empty or "0" turns
+// that mode on.
 PlayerCommandLine ReadPlayerCommandLine(const std::vector<std::string>& arguments,
-                                        const char* restrictedVariable);
+                                        const char* restrictedVariable,
+                                        const char* accessibleVariable = nullptr);
 
 }  // namespace ql

@@ -51,6 +51,32 @@ TEST(PlayerCommandLine, ArgumentsToRunWith) {
   }
 }
 
+// The accessible mode is the taker's choice: the option or QLPLAY_ACCESSIBLE, as the restricted
+// mode's variable reads.
+TEST(PlayerCommandLine, TheAccessibleModeByOptionOrVariable) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* variable;
+    bool accessible;
+  };
+  for (const Case& c : std::vector<Case>{{{"MATH"}, nullptr, false},
+                                         {{"--accessible", "MATH"}, nullptr, true},
+                                         {{"MATH", "--accessible"}, "0", true},
+                                         {{"MATH"}, "1", true},
+                                         {{"MATH"}, "", false},
+                                         {{"MATH"}, "0", false}}) {
+    SCOPED_TRACE(Trace(c.arguments) + (c.variable ? c.variable : "(unset)"));
+    const PlayerCommandLine line = ReadPlayerCommandLine(c.arguments, nullptr, c.variable);
+    ASSERT_TRUE(line.options.has_value()) << line.err;
+    EXPECT_EQ(line.options->accessible, c.accessible);
+    EXPECT_FALSE(line.options->restricted);
+    EXPECT_EQ(line.options->testName, "MATH");
+  }
+  EXPECT_EQ(ReadPlayerCommandLine({"--accessible=1"}, nullptr)
+                .err.rfind("qlplay: option '--accessible' doesn't allow an argument", 0),
+            0u);
+}
+
 TEST(PlayerCommandLine, HelpAndVersionAreAnsweredWithoutARun) {
   for (const std::vector<std::string>& arguments :
        std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"MATH", "--help"}}) {
@@ -90,7 +116,7 @@ TEST(PlayerCommandLine, UnknownOptionsAreRefusedWithTheUsage) {
     EXPECT_EQ(line.exitCode, 2);
     EXPECT_EQ(line.out, "");
     EXPECT_EQ(line.err, "qlplay: " + c.complaint +
-                            "\nUsage: qlplay [--restricted] [--] [TEST]\n"
+                            "\nUsage: qlplay [--restricted] [--accessible] [--] [TEST]\n"
                             "Run 'qlplay --help' for more information.\n");
   }
 }
@@ -125,12 +151,12 @@ TEST(PlayerCommandLine, TheFirstAnsweringOptionDecides) {
 
 TEST(PlayerCommandLine, HelpIsLaidOutInColumns) {
   const std::string help = ReadPlayerCommandLine({"--help"}, nullptr).out;
-  EXPECT_EQ(help.rfind("Usage: qlplay [--restricted] [--] [TEST]\n", 0), 0u) << help;
+  EXPECT_EQ(help.rfind("Usage: qlplay [--restricted] [--accessible] [--] [TEST]\n", 0), 0u) << help;
   EXPECT_EQ(help.substr(help.size() - 15), "See qlplay(1).\n");
   // Each option and the argument start a line, and their descriptions share one column.
   std::size_t column = 0;
-  for (const std::string_view item :
-       {"      --restricted  ", "  -h, --help  ", "      --version  ", "  TEST  "}) {
+  for (const std::string_view item : {"      --restricted  ", "      --accessible  ",
+                                      "  -h, --help  ", "      --version  ", "  TEST  "}) {
     const std::size_t at = help.find(std::string("\n") + std::string(item));
     ASSERT_NE(at, std::string::npos) << item;
     const std::size_t text = help.find_first_not_of(' ', at + item.size());
