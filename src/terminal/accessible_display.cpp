@@ -1,10 +1,8 @@
 #include "terminal/accessible_display.hpp"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 
 #include "platform/host_names.hpp"
 #include "terminal/system_clock.hpp"
@@ -34,22 +32,7 @@ AccessibleDisplay::~AccessibleDisplay() {
 }
 
 void AccessibleDisplay::Send(const std::string& text) {
-  const char* data = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    const ssize_t n = write(out_, data, left);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0 && errno == EAGAIN) {
-      pollfd p{out_, POLLOUT, 0};
-      poll(&p, 1, 100);
-      continue;
-    }
-    if (n <= 0)
-      return;  // nobody is reading any more
-    data += n;
-    left -= static_cast<std::size_t>(n);
-  }
+  SendToTerminal(out_, text);
 }
 
 void AccessibleDisplay::Present(const ScreenBuffer& screen, const Cursor&) {

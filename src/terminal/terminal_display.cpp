@@ -1,11 +1,9 @@
 #include "terminal/terminal_display.hpp"
 
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <string_view>
 
@@ -172,22 +170,7 @@ bool TerminalDisplay::ColourFlag() const {
 }
 
 void TerminalDisplay::Send(const std::string& bytes) {
-  const char* data = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t n = write(out_, data, left);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0 && errno == EAGAIN) {
-      pollfd p{out_, POLLOUT, 0};
-      poll(&p, 1, 100);
-      continue;
-    }
-    if (n <= 0)
-      return;  // the terminal is gone: nothing left to show it on
-    data += n;
-    left -= static_cast<std::size_t>(n);
-  }
+  SendToTerminal(out_, bytes);
 }
 
 void TerminalDisplay::Present(const ScreenBuffer& screen, const Cursor& cursor) {

@@ -18,6 +18,25 @@ constexpr std::size_t kMaxPendingInput = 1 << 16;
 
 }  // namespace
 
+void SendToTerminal(int fd, std::string_view bytes) {
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = write(fd, data, left);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0 && errno == EAGAIN) {
+      pollfd p{fd, POLLOUT, 0};
+      poll(&p, 1, 100);
+      continue;
+    }
+    if (n <= 0)
+      return;
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
 TerminalInput::TerminalInput(int fd, TerminalGuard& guard, DecodeOptions options, bool mouse)
     : in_(fd), guard_(guard), options_(options), mouse_(mouse) {}
 

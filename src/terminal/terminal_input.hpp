@@ -5,12 +5,17 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/display.hpp"
 #include "terminal/key_decoder.hpp"
 #include "terminal/terminal_guard.hpp"
 
 namespace ql {
+
+// Writes all of bytes to the terminal on fd, waiting while it is busy; stops when it is gone,
+// as nothing is left to show the bytes on.
+void SendToTerminal(int fd, std::string_view bytes);
 
 // What the terminal types, as the program's events: raw bytes from the input decoded, a lone
 // Esc told from the start of a sequence by a short delay, the break key and a hang-up as
