@@ -12,6 +12,7 @@
 #include "host/host_printers.hpp"
 #include "host/self_verification.hpp"
 #include "input/prompts.hpp"
+#include "platform/notices.hpp"
 #include "run/driver.hpp"
 #include "terminal/terminal_platform.hpp"
 
@@ -31,6 +32,8 @@ int Play(const ql::PlayerOptions& options) {
   // The report goes to QLPLAY_PRINTER (a CUPS destination or a file), else the default
   // CUPS destination.
   const std::unique_ptr<ql::Printer> printer = ql::SystemPrinter();
+  // Outlives the run: said once the screen is gone, however the run ended.
+  ql::Notices notices;
   int exitCode = 0;
   try {
     // Children, and the arena of the run-time stores that swapped runs write out meanwhile.
@@ -41,6 +44,7 @@ int Play(const ql::PlayerOptions& options) {
     ctx.test.storeMemory = &processes.arena;
     ctx.order.UseMemory(&processes.arena);
     ctx.printer = printer.get();
+    ctx.notices = &notices;
     ctx.programDirectory = ql::ProgramDirectory();
     ctx.restricted = options.restricted;
     ql::StartUp(ctx);
@@ -52,11 +56,7 @@ int Play(const ql::PlayerOptions& options) {
     std::fputs(err.c_str(), stderr);
   }
   platform->display->Restore();
-  // The taker saw only the test's words for a printer that was not ready; why it was not is
-  // for whoever looks after the machine.
-  if (!printer->WhyNotReady().empty())
-    std::fprintf(stderr, "qlplay: the report was not printed: %s\n",
-                 printer->WhyNotReady().c_str());
+  std::fputs(notices.Text().c_str(), stderr);
   return exitCode;
 }
 

@@ -4,6 +4,7 @@
 #include "core/run_context.hpp"
 #include "input/prompts.hpp"
 #include "platform/colours.hpp"
+#include "platform/notices.hpp"
 #include "platform/printer.hpp"
 #include "platform/toolkit.hpp"
 
@@ -108,6 +109,10 @@ void PrintReport(RunContext& ctx, const std::string& testName) {
   absent.SetReady(false);
   Printer& printer = ctx.printer != nullptr ? *ctx.printer : absent;
   PrintReport(ctx.toolkit, printer, GatherRunRecord(ctx, testName), ctx.test.texts);
+  // The taker saw only the test's words for a printer that was not ready; why it was not is
+  // for whoever looks after the machine.
+  if (ctx.notices != nullptr && ctx.printer != nullptr && !printer.WhyNotReady().empty())
+    ctx.notices->Add("the report was not printed: " + printer.WhyNotReady());
 }
 
 }  // namespace ql

@@ -12,6 +12,7 @@
 
 namespace ql {
 
+class Notices;
 class Printer;
 class ProcessLauncher;
 class SwapExecutor;
@@ -64,6 +65,9 @@ struct RunContext {
   // The directory of the player's executable with a trailing "/", put in front of the
   // programs that command lines name.
   std::string programDirectory;
+  // What is said on stderr once the screen is gone (the program's, which outlives the run).
+  // None: nothing is said.
+  Notices* notices = nullptr;
   // Seed of the shuffle of a random-order run. Empty: the time of day seeds it; tests fix it.
   std::optional<std::uint32_t> shuffleSeed;
 };

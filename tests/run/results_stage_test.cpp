@@ -5,6 +5,7 @@
 #include "core/report.hpp"
 #include "core/results_file.hpp"
 #include "errors/run_time_error.hpp"
+#include "platform/notices.hpp"
 #include "platform/printer.hpp"
 #include "support/error_code.hpp"
 #include "support/results_fixtures.hpp"
@@ -98,6 +99,26 @@ TEST(ResultsStages, NoPrinterAsksOnceWithTheReplacedText) {
   PrintReport(run.ctx, "alg");
   EXPECT_NE(run.display.RowText(15).find("Imprimante absente."), std::string::npos);
   EXPECT_TRUE(run.display.ScriptEmpty());
+}
+
+TEST(ResultsStages, WhyThePrinterWasNotReadyIsSaidAfterTheScreen) {
+  FinishedRun run(ReplacedTextsTest());
+  RecordingPrinter printer;
+  printer.SetReady(false);
+  Notices notices;
+  run.ctx.printer = &printer;
+  run.ctx.notices = &notices;
+  run.Answer({1});
+  run.display.Keys("0");  // no retry: the taker sees only the test's words
+  PrintReport(run.ctx, "alg");
+  EXPECT_EQ(notices.Text(),
+            "qlplay: the report was not printed: the test's printer is not ready\n");
+
+  printer.SetReady(true);
+  Notices none;
+  run.ctx.notices = &none;
+  PrintReport(run.ctx, "alg");
+  EXPECT_TRUE(none.Empty());
 }
 
 }  // namespace
