@@ -42,14 +42,29 @@ class HandOver {
   Toolkit& tk_;
 };
 
-// The command line goes to the interpreter exactly as written, as one argument, in the host's
-// bytes (the names in it are the files' names on disk), with the terminal handed over to the
-// child while run starts it and waits.
+// The player's directory as one word of the shell, whatever it holds: a directory with a blank
+// ("My Tests") would split the command, and one with a ";" would run what follows it. A path of
+// plain characters needs no quotes and keeps them off, as shells and `ps` show it.
+std::string QuotedForShell(std::string_view text) {
+  static constexpr std::string_view kPlain =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_@%+=:,./-";
+  if (text.find_first_not_of(kPlain) == std::string_view::npos)
+    return std::string(text);
+  std::string quoted = "'";
+  for (const char c : text)
+    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// The command line goes to the interpreter as one argument, in the host's bytes (the names in
+// it are the files' names on disk): the player's directory in front of it quoted, the test's own
+// text exactly as written, with the terminal handed over to the child while run starts it and
+// waits.
 int RunHandedOver(Toolkit& tk, std::string_view hostDirectory, const std::string& command,
                   auto&& run) {
   const Interpreter interpreter = CommandInterpreter();
-  const std::vector<std::string> arguments{interpreter.commandSwitch,
-                                           std::string(hostDirectory) + Cp437NameToHost(command)};
+  const std::vector<std::string> arguments{
+      interpreter.commandSwitch, QuotedForShell(hostDirectory) + Cp437NameToHost(command)};
   const HandOver handOver(tk);
   return run(interpreter.program, arguments);
 }

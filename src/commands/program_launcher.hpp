@@ -11,7 +11,7 @@ struct RunContext;
 // player staying in memory. Nothing is reported: a program that cannot be found is the
 // interpreter's affair. Under the restricted mode nothing runs. The command is code page 437
 // and reaches the interpreter in the host's bytes; hostDirectory, already the host's (the
-// player's own directory), goes in front of it as it is.
+// player's own directory), goes in front of it quoted as one word of the shell.
 void RunProgram(RunContext& ctx, std::string_view command, std::string_view hostDirectory = {});
 // The same with the player's run-time stores swapped out while the child runs; falls back to
 // RunProgram when no swap space can be had.

@@ -73,7 +73,7 @@ TEST(RunProgram, ShellGetsTheLineExactlyAsWritten) {
 }
 
 // The line is code page 437 and reaches the shell in the locale's bytes; the player's own
-// directory in front of it is the host's already and is not converted again.
+// directory in front of it is the host's already and is not converted again (only quoted).
 TEST(RunProgram, NamesInTheLineReachTheShellInTheLocalesBytes) {
   const ScopedEnv comspec("COMSPEC", std::nullopt);
   const ScopedEnv locale("LC_ALL", "C.UTF-8");
@@ -84,7 +84,7 @@ TEST(RunProgram, NamesInTheLineReachTheShellInTheLocalesBytes) {
   EXPECT_EQ(rig.launcher.starts[0].arguments,
             (std::vector<std::string>{"-c", "cat caf\u00E9.txt"}));
   EXPECT_EQ(rig.launcher.starts[1].arguments,
-            (std::vector<std::string>{"-c", "/opt/zo\u00EB/ZQNOTES /ZQ  caf\u00E9.txt"}));
+            (std::vector<std::string>{"-c", "'/opt/zo\u00EB/'ZQNOTES /ZQ  caf\u00E9.txt"}));
 }
 
 TEST(RunProgram, ComspecGetsSlashCAndTheAdjustedLine) {
@@ -158,6 +158,46 @@ TEST(RunProgram, RealShellChildThatChangesDirectoryLeavesThePlayerWhereItWas) {
   std::string line;
   std::getline(where, line);
   EXPECT_EQ(fs::path(line), fs::canonical(home / "sub"));
+}
+
+TEST(RunProgram, ThePlayersDirectoryIsOneWordOfTheShellAndTheTestsTextStaysTheShells) {
+  const struct {
+    std::string directory;
+    std::string command;
+  } cases[] = {
+      {"/opt/ql/", "/opt/ql/tool.sh a b"},  // plain: as it is
+      {"/home/ann/My Tests/", "'/home/ann/My Tests/'tool.sh a b"},
+      {"/srv/x;touch INJECTED;/", "'/srv/x;touch INJECTED;/'tool.sh a b"},
+      {"/srv/it's $HOME/", "'/srv/it'\\''s $HOME/'tool.sh a b"},
+      {"", "tool.sh a b"},
+  };
+  for (const auto& c : cases) {
+    LauncherRig rig;
+    RunProgram(rig.ctx, "tool.sh a b", c.directory);
+    EXPECT_EQ(rig.launcher.Commands(), std::vector<std::string>{c.command}) << c.directory;
+  }
+}
+
+TEST(RunProgram, AProgramBesideAPlayerInAnyDirectoryRunsAndNothingElseDoes) {
+  TempDirectory dir;
+  const ScopedEnv comspec("COMSPEC", std::nullopt);
+  for (const std::string name : {"My Tests", "x;touch INJECTED;", "it's"}) {
+    SCOPED_TRACE(name);
+    const fs::path player = fs::current_path() / name;
+    fs::create_directory(player);
+    std::ofstream(player / "tool.sh") << "echo \"$1\" > ran.txt\n";
+    fs::permissions(player / "tool.sh", fs::perms::owner_all);
+    LauncherRig rig;
+    ChildLauncher real;
+    rig.ctx.launcher = &real;
+    RunProgram(rig.ctx, "tool.sh 'one arg'", player.string() + "/");
+    std::ifstream ran("ran.txt");
+    std::string line;
+    std::getline(ran, line);
+    EXPECT_EQ(line, "one arg");  // the test's own text is still the shell's to read
+    EXPECT_FALSE(fs::exists("INJECTED"));
+    fs::remove("ran.txt");
+  }
 }
 
 // A swapping executor that records what it was asked and what it would run.
