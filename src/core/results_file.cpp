@@ -66,16 +66,20 @@ void SaveResultsFile(Toolkit& tk, const RunRecord& record, std::string_view resu
   const std::string text = FormatResultsRecord(record, texts);
   try {
     AppendLocked(path, text);
-  } catch (const RefusedLink&) {
-    // Another user's link at the results file: the record is kept where records go when no
-    // name can be used, and the run ends with the refusal.
-    if (choice.name != kFallbackResultsFile)
-      AppendLocked(HostPath(kFallbackResultsFile), text);
-    throw;
   } catch (const RunTimeError&) {
     // A name claimed for this record only is given back when the record never arrived.
     if (choice.claimed)
       RemoveIfEmpty(path);
+    // Whatever is in the results file's place (another user's link, a FIFO, a device, a file
+    // the player may not write), the record is kept where records go when no name can be
+    // used, and the run ends with the first error. Where that fails too, the first is still
+    // the one reported.
+    if (choice.name != kFallbackResultsFile) {
+      try {
+        AppendLocked(HostPath(kFallbackResultsFile), text);
+      } catch (const RunTimeError&) {
+      }
+    }
     throw;
   }
   // A break that came while the record went in ends the run now that it is whole, as the

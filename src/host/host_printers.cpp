@@ -239,7 +239,7 @@ bool FilePrinter::IsReady() {
 }
 
 void FilePrinter::Print(std::string_view report) {
-  AppendLocked(path_, Cp437ReportToUtf8(report));
+  AppendLocked(path_, Cp437ReportToUtf8(report), AppendTarget::AnyFile);
 }
 
 std::unique_ptr<Printer> PrinterFor(const char* setting) {

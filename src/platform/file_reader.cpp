@@ -16,6 +16,15 @@ namespace ql {
 
 namespace {
 constexpr int kShortRead = 100;
+
+void RefuseUnlessRegular(const struct stat& info) {
+  // Linux opens a directory for reading; DOS refuses it.
+  if (S_ISDIR(info.st_mode))
+    ThrowFileError(EISDIR, false);
+  if (!S_ISREG(info.st_mode))
+    throw NotRegularFile();
+}
+
 }  // namespace
 
 FileReader::FileReader(std::string_view dosName) {
@@ -29,16 +38,23 @@ FileReader::FileReader(HostName name) {
 void FileReader::Open(const std::string& path) {
   if (path.empty())
     throw RunTimeError(RunTimeCodeFromErrno(ENOENT, false));
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Looked at before it is opened: opening a device may already do something (a tape
+  // rewinds), and opening a FIFO waits for a writer.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0)
+    RefuseUnlessRegular(info);
+  fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd_ < 0)
     ThrowFileError(errno, false);
-  // Linux opens a directory for reading; DOS refuses it.
-  struct stat info {};
-  if (::fstat(fd_, &info) != 0 || S_ISDIR(info.st_mode)) {
-    const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+  // And again once open: another entry may have taken the name in between.
+  try {
+    if (::fstat(fd_, &info) != 0)
+      ThrowFileError(errno, false);
+    RefuseUnlessRegular(info);
+  } catch (...) {
     ::close(fd_);
     fd_ = -1;
-    ThrowFileError(error, false);
+    throw;
   }
 }
 

@@ -10,9 +10,10 @@
 
 namespace ql {
 
-// A file opened for reading bytes, under a DOS or host name (see files.hpp), closed when it goes
-// out of scope. Every failure throws RunTimeError with the DOS code: a missing file 2, a directory
-// or an unreadable file 5, a read that comes up short 100.
+// A regular file opened for reading bytes, under a DOS or host name (see files.hpp), closed when
+// it goes out of scope. Every failure throws RunTimeError with the DOS code: a missing file 2, a
+// directory or an unreadable file 5, a read that comes up short 100; anything but a regular file
+// or a directory (a FIFO, a device) is refused at once with NotRegularFile (5).
 class FileReader {
  public:
   explicit FileReader(std::string_view dosName);

@@ -225,7 +225,46 @@ class TemporaryFile {
   bool kept_ = false;
 };
 
+// Writes the bytes into the character device at path, as DOS wrote a file's bytes to NUL.
+void WriteIntoDevice(const std::string& path, std::string_view bytes) {
+  // Opened without waiting on it, then written to as any file is.
+  Descriptor device(
+      ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat info {};
+  if (device.get() < 0 || ::fstat(device.get(), &info) != 0)
+    ThrowFileError(errno, true);
+  if (!S_ISCHR(info.st_mode))
+    throw NotRegularFile();
+  const int flags = ::fcntl(device.get(), F_GETFL);
+  if (flags >= 0)
+    ::fcntl(device.get(), F_SETFL, flags & ~O_NONBLOCK);
+  if (const int error = WriteAll(device.get(), bytes); error != 0)
+    ThrowFileError(error, true);
+  if (!device.Close())
+    ThrowFileError(errno, true);
+}
+
 }  // namespace
+
+EntryAtName LookAtName(std::string_view dosName, std::size_t limit) {
+  const std::string path = ResolveTrustedLinks(HostPath(dosName));
+  EntryAtName entry;
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0)
+    return entry;
+  entry.kind = EntryAtName::Kind::Other;
+  if (!S_ISREG(info.st_mode))
+    return entry;
+  Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+  if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+    return entry;
+  entry.kind = EntryAtName::Kind::RegularFile;
+  entry.size = static_cast<std::uint64_t>(info.st_size);
+  entry.head.resize(limit);
+  const ssize_t n = ::pread(file.get(), entry.head.data(), limit, 0);
+  entry.head.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  return entry;
+}
 
 void ReplaceFile(std::string_view dosName, std::string_view bytes) {
   ReplaceHostFile(HostPath(dosName), bytes);
@@ -233,6 +272,16 @@ void ReplaceFile(std::string_view dosName, std::string_view bytes) {
 
 void ReplaceHostFile(const std::string& name, std::string_view bytes) {
   const std::string path = ResolveTrustedLinks(name);
+  // Renaming over a device or a FIFO would put a plain file in its place (as root, even at
+  // /dev/null). A directory is left to the rename, which refuses it.
+  struct stat existing {};
+  if (::lstat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) &&
+      !S_ISDIR(existing.st_mode)) {
+    if (!S_ISCHR(existing.st_mode))
+      throw NotRegularFile();
+    WriteIntoDevice(path, bytes);
+    return;
+  }
   const fs::path target(path);
   const std::string dir = DirectoryPart(path);
   const TerminatingSignalsHeld held;

@@ -54,16 +54,28 @@ bool CreateExclusive(const std::string& path) {
   return true;
 }
 
-void AppendLocked(const std::string& path, std::string_view bytes) {
-  Descriptor file(OpenFollowingTrustedLinks(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
+void AppendLocked(const std::string& path, std::string_view bytes, AppendTarget target) {
+  // Opened without waiting: a FIFO would otherwise hold the player until someone reads it.
+  Descriptor file(OpenFollowingTrustedLinks(
+      path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+  // A FIFO without a reader, or a socket, cannot be opened for writing at all.
+  if (file.get() < 0 && errno == ENXIO && target == AppendTarget::RegularFile)
+    throw NotRegularFile();
   if (file.get() < 0)
     ThrowFileError(errno, true);
-  LockWhole(file.get());
-
   struct stat before {};
   if (::fstat(file.get(), &before) != 0)
     ThrowFileError(errno, true);
   const bool regular = S_ISREG(before.st_mode);
+  if (!regular && target == AppendTarget::RegularFile)
+    throw NotRegularFile();
+  // Written to as any file is once it is open.
+  if (const int flags = ::fcntl(file.get(), F_GETFL); flags >= 0)
+    ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
+  LockWhole(file.get());
+  // The length is read again under the lock: another player may have appended meanwhile.
+  if (::fstat(file.get(), &before) != 0)
+    ThrowFileError(errno, true);
 
   int error = WriteAll(file.get(), bytes);
   // Reach the disk while the lock is held: a network file system reports a full disk only

@@ -35,11 +35,26 @@ class Notices {
       lines.push_back(line.text);
     return lines;
   }
-  // All of them as they go to stderr.
+  // All of them as they go to stderr. A line may carry names from a test file, and a hostile
+  // one could hide what it did behind escape sequences: control characters (C0, DEL, and C1
+  // as UTF-8 writes them) are shown as "?".
   std::string Text() const {
     std::string text;
-    for (const Line& line : lines_)
-      text += "qlplay: " + line.text + "\n";
+    for (const Line& line : lines_) {
+      text += "qlplay: ";
+      for (std::size_t i = 0; i < line.text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(line.text[i]);
+        const auto next =
+            i + 1 < line.text.size() ? static_cast<unsigned char>(line.text[i + 1]) : 0;
+        if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
+          text += '?';
+          ++i;
+        } else {
+          text += c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c);
+        }
+      }
+      text += '\n';
+    }
     return text;
   }
 

@@ -46,12 +46,17 @@ void ClearToBlack(Toolkit& tk) {
   throw ProgramEnd{0};
 }
 
-// True when the file starts with the test file signature; a shorter file has none.
+// True when the file starts with the test file signature; a shorter file has none, and nor
+// has a FIFO or a device, which hold nothing to be read without waiting on them.
 bool CarriesSignature(HostName name) {
-  FileReader file = OpenTestFile(name);
-  std::array<std::uint8_t, kTestMagic.size()> bytes{};
-  const std::size_t count = file.ReadSome(bytes);
-  return HasTestMagic(std::span(bytes).first(count));
+  try {
+    FileReader file = OpenTestFile(name);
+    std::array<std::uint8_t, kTestMagic.size()> bytes{};
+    const std::size_t count = file.ReadSome(bytes);
+    return HasTestMagic(std::span(bytes).first(count));
+  } catch (const NotRegularFile&) {
+    return false;
+  }
 }
 
 // The test name from the command line, in code page 437. Its host bytes, up to the same

@@ -1,6 +1,8 @@
 #include "commands/music.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include "errors/run_time_error.hpp"
 #include "support/error_code.hpp"
 #include "support/headless_rig.hpp"
+#include "support/isolated_file_system.hpp"
 
 namespace ql {
 namespace {
@@ -196,6 +199,20 @@ TEST(PlayMusicFile, DirectoryEndsWithItsRunTimeError) {
   EXPECT_EQ(testing_support::CodeOf([&] { PlayMusicFile(rig.tk, "SONGS"); }), 5)
       << "a directory was played";
   EXPECT_TRUE(rig.speaker.Tones().empty());
+}
+
+TEST(PlayMusicFile, AFifoOrADeviceEndsWithAccessDeniedAtOnce) {
+  TempDirectory dir;
+  ASSERT_EQ(::mkfifo("SONG.MUS", 0644), 0);  // nobody will ever write to it
+  for (const std::string name : {"SONG.MUS", "/dev/zero"}) {
+    SCOPED_TRACE(name);
+    const int code = testing_support::RunInChild([&] {
+      ::alarm(10);  // a player held by the file fails here instead of hanging the suite
+      HeadlessRig rig;
+      return testing_support::CodeOf([&] { PlayMusicFile(rig.tk, name); });
+    });
+    EXPECT_EQ(code, 5) << "128 + 14: held by it";
+  }
 }
 
 }  // namespace

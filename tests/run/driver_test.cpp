@@ -1,6 +1,8 @@
 #include "run/driver.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -196,6 +198,26 @@ TEST(ValidateTestFile, UnreadableFileIsAccessDenied) {
   std::filesystem::create_directory("LOCKED.QLT");  // exists, but cannot be read as a file
   Driver d;
   EXPECT_EQ(testing_support::CodeOf([&] { d.Run("LOCKED"); }), 5) << "no run-time error";
+}
+
+TEST(ValidateTestFile, AFifoIsNoQuorlinFileAndIsToldAtOnceNamedOrPicked) {
+  for (const std::string argument : {"F", ""}) {  // named, or picked in the browser
+    SCOPED_TRACE("argument \"" + argument + "\"");
+    TempDirectory dir;
+    ASSERT_EQ(::mkfifo("F.QLT", 0644), 0);  // nobody will ever write to it
+    const int code = testing_support::RunInChild([&] {
+      ::alarm(10);  // a player held by the FIFO fails here instead of hanging the suite
+      Driver d;
+      if (argument.empty())
+        d.rig.display.Key(kEnter).Key(kEnter);  // the browser, the one test file in it
+      d.rig.display.Key(kEnter);                // the message
+      const std::optional<int> end = d.Run(argument);
+      const std::string shown = argument.empty() ? "F" : argument;
+      return end == 0 && d.Message() == "The file " + shown + ".QLT is not a Quorlin file." ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0) << "128 + 14: held by the FIFO";
+    EXPECT_TRUE(std::filesystem::is_fifo("F.QLT"));
+  }
 }
 
 // The run-time error code a validation ends with, or -1.

@@ -1,6 +1,7 @@
 // What the end of a run writes when someone has planted something at its results or grade
-// file: a link, a directory in the way, a directory the player cannot write; in the normal and
-// the restricted mode.
+// file: a link, a directory in the way, a directory the player cannot write, a FIFO, a device;
+// in the normal and the restricted mode. And what the restricted mode lets a test's grade file
+// replace.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include "authoring/test_writer.hpp"
 #include "core/run_context.hpp"
 #include "errors/run_time_error.hpp"
+#include "platform/notices.hpp"
 #include "run/driver.hpp"
 #include "support/headless_rig.hpp"
 #include "support/isolated_file_system.hpp"
@@ -42,6 +44,9 @@ enum class What {
   GradeLink,          // G.TXT -> victim/NOTES.TXT
   GradeDirectory,     // a directory named G.TXT
   ReadOnlyDirectory,  // the grade file's directory ro/ cannot be written
+  GradeFifo,          // a FIFO named G.TXT
+  ResultsFifo,        // a FIFO named CLASS.QLD
+  GradeNullLink,      // G.TXT -> /dev/null
 };
 
 struct Case {
@@ -101,12 +106,17 @@ int FinishAsPlayer(const Case& c) {
   const int code = RunInChild([&] {
     if (RunningAsRoot() && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
       return 97;
+    ::alarm(10);  // a run held by a FIFO fails the test instead of hanging it
+    Notices notices;
+    ctx.notices = &notices;
+    int end = 0;
     try {
       FinishRun(ctx, "alg");
     } catch (const RunTimeError& e) {
-      return e.Code();
+      end = e.Code();
     }
-    return 0;
+    WriteFile("../notices.txt", notices.Text());
+    return end;
   });
   CloseTest(ctx.test);
   return code;
@@ -141,6 +151,16 @@ TEST(PlantedFiles, LinksAreFollowedOnlyWhenTrustedAndTheRecordIsNeverLost) {
        "SUB\\G.TXT", 5, "CLASS.QLD", ""},
       {"restricted: the player's own link at the results file", Who::Player, What::ResultsLink,
        true, "G.TXT", 0, "victim/NOTES.TXT", "G.TXT"},
+      {"a FIFO at the grade file", Who::Nobody, What::GradeFifo, false, "G.TXT", 5, "CLASS.QLD",
+       ""},
+      {"a FIFO at the results file", Who::Nobody, What::ResultsFifo, false, "G.TXT", 5,
+       "testdat.qld", "G.TXT"},
+      {"the player's own link at /dev/null as the grade file", Who::Player, What::GradeNullLink,
+       false, "G.TXT", 0, "CLASS.QLD", ""},
+      {"restricted: a FIFO at the grade file", Who::Nobody, What::GradeFifo, true, "G.TXT", 0,
+       "CLASS.QLD", ""},
+      {"restricted: a FIFO at the results file", Who::Nobody, What::ResultsFifo, true, "G.TXT", 5,
+       "testdat.qld", "G.TXT"},
   };
   int skipped = 0;
   for (const Case& c : cases) {
@@ -172,6 +192,17 @@ TEST(PlantedFiles, LinksAreFollowedOnlyWhenTrustedAndTheRecordIsNeverLost) {
       case What::ReadOnlyDirectory:
         fs::create_directory("ro");
         break;
+      case What::GradeFifo:
+      case What::ResultsFifo: {
+        // Anyone may write to it: only its kind keeps the player away.
+        const char* fifo = c.what == What::GradeFifo ? "G.TXT" : "CLASS.QLD";
+        ASSERT_EQ(::mkfifo(fifo, 0666), 0);
+        ASSERT_EQ(::chmod(fifo, 0666), 0);
+        break;
+      }
+      case What::GradeNullLink:
+        fs::create_symlink("/dev/null", "G.TXT");
+        break;
     }
     if (RunningAsRoot()) {
       // The directories and the victim are the player's; ro/ stays root's, read-only.
@@ -200,11 +231,88 @@ TEST(PlantedFiles, LinksAreFollowedOnlyWhenTrustedAndTheRecordIsNeverLost) {
     if (c.what == What::ResultsLink || c.what == What::GradeLink) {
       EXPECT_TRUE(fs::is_symlink(c.what == What::ResultsLink ? "CLASS.QLD" : "G.TXT"));
     }
+    if (c.what == What::GradeFifo || c.what == What::ResultsFifo) {
+      EXPECT_TRUE(fs::is_fifo(c.what == What::GradeFifo ? "G.TXT" : "CLASS.QLD"));
+    }
+    if (c.what == What::GradeNullLink) {
+      EXPECT_TRUE(fs::is_character_file("/dev/null"));  // written into, never renamed over
+    }
     if (c.what == What::ReadOnlyDirectory)
       fs::permissions("ro", fs::perms::owner_all);
   }
   if (skipped > 0)
     std::cout << "[ NOTE     ] " << skipped << " cases need root to plant another owner's link\n";
+}
+
+struct RestrictedGradeCase {
+  std::string gradeName;  // as the test names it
+  std::string planted;    // a file there before the run ("" none)
+  std::string before;     // what it holds
+  std::string after;      // what it holds after the run
+  std::string refusal;    // what the notice says, "" for none
+};
+
+TEST(PlantedFiles, RestrictedGradeFileOnlyMakesANewFileOrReplacesAnEarlierGrade) {
+  const std::string records = "an earlier taker's record\r\n";
+  const std::string profile = "alias ls='rm -rf ~'\n";
+  const std::vector<RestrictedGradeCase> cases = {
+      {"G.TXT", "", "", "6\r\n", ""},
+      {"G.TXT", "G.TXT", "3\r\n", "6\r\n", ""},
+      {"g.txt", "G.TXT", "10", "6\r\n", ""},
+      {"G.TXT", "G.TXT", "7\n", "6\r\n", ""},
+      {"CLASS.QLD", "CLASS.QLD", records, records,
+       "\"CLASS.QLD\": that is the name of a results file"},
+      {"class.qld", "CLASS.QLD", records, records,
+       "\"class.qld\": that is the name of a results file"},
+      {"NEW.QLD", "", "", "", "\"NEW.QLD\": that is the name of a results file"},
+      {"../o/.bashrc", ".bashrc", profile, profile,
+       "\".bashrc\": that is the name of a hidden file"},
+      {"ALG.QLT", "", "", "", "\"ALG.QLT\": that is the name of a test file"},
+      {"notes.txt", "notes.txt", kNotes, kNotes,
+       "\"notes.txt\": a file of that name is there and holds no grade"},
+      {"G.TXT", "G.TXT", "", "", "\"G.TXT\": a file of that name is there and holds no grade"},
+      {"G.TXT", "G.TXT", "123456", "123456",
+       "\"G.TXT\": a file of that name is there and holds no grade"},
+      {"G.TXT", "G.TXT", "6\r\nrm -rf ~\r\n", "6\r\nrm -rf ~\r\n",
+       "\"G.TXT\": a file of that name is there and holds no grade"},
+      {"..", "", "", "", "\"..\": the name holds no file name"},
+      {"G\x1b[2J.TXT", "", "", "", ""},  // a new file; its name is no refusal
+  };
+  for (const RestrictedGradeCase& c : cases) {
+    SCOPED_TRACE(c.gradeName + " over " + c.planted);
+    ScratchDir dir("restricted_grade");
+    fs::create_directories("class");
+    fs::current_path("class");
+    if (!c.planted.empty())
+      WriteFile(c.planted, c.before);
+    if (RunningAsRoot()) {
+      for (const std::string& mine : {std::string(".."), std::string("."), c.planted}) {
+        ASSERT_TRUE(mine.empty() || ::chown(mine.c_str(), kNobody, kNobody) == 0) << mine;
+      }
+    }
+    Case run{"", Who::Nobody, What::Nothing, true, c.gradeName, 0, "", ""};
+    EXPECT_EQ(FinishAsPlayer(run), 0);
+    const std::string notices = ReadFile("../notices.txt");
+    if (c.refusal.empty()) {
+      EXPECT_EQ(notices, "");
+    } else {
+      EXPECT_EQ(notices, "qlplay: --restricted wrote no grade file " + c.refusal + "\n");
+    }
+    const std::string written = c.planted.empty() ? c.gradeName : c.planted;
+    if (c.planted == "CLASS.QLD") {
+      const std::string file = ReadFile("CLASS.QLD");
+      EXPECT_TRUE(file.starts_with(records)) << file;  // the record is appended, nothing else
+      EXPECT_NE(file.find(kRecordMark), std::string::npos);
+    } else if (!c.after.empty() || !c.planted.empty()) {
+      EXPECT_EQ(ReadFile(written), c.after);
+    } else if (c.refusal.empty()) {
+      EXPECT_EQ(ReadFile(written), "6\r\n");
+    } else if (written == "ALG.QLT") {
+      EXPECT_EQ(ReadFile(written), WriteTestFile(PlantedImage(c.gradeName)));  // the test itself
+    } else if (written != "..") {
+      EXPECT_FALSE(fs::exists(written));
+    }
+  }
 }
 
 }  // namespace
