@@ -41,7 +41,7 @@ Ran Run(std::string_view line, bool restricted) {
   ctx.restricted = restricted;
   ctx.programDirectory = kDirectory;
   display.After(kKeyMs).Key('k');
-  ql::RunCommandLine(ctx, line);
+  ql::RunCommandLine(ctx, line, {ql::CommandOrigin::Place::StartCommand, 1});
   return {launcher.Commands(), clock.NowMs(), tk.KeyWaiting()};
 }
 

@@ -11,6 +11,7 @@
 #include "core/run_context.hpp"
 #include "core/test_format.hpp"
 #include "input/prompts.hpp"
+#include "platform/notices.hpp"
 #include "platform/strings.hpp"
 
 namespace ql {
@@ -35,23 +36,64 @@ std::int32_t PauseMilliseconds(std::string_view operand) {
   return static_cast<std::int32_t>(ms);
 }
 
+// In the restricted mode a program is not run but counted: a teacher learns after the run how
+// many command lines were left out and where the first came from. True when it may run.
+bool MayRunProgram(RunContext& ctx, const CommandOrigin& origin) {
+  if (!ctx.restricted)
+    return true;
+  RestrictedSkips& skipped = ctx.restrictedSkips;
+  if (skipped.count++ == 0)
+    skipped.first = DescribeOrigin(origin);
+  if (ctx.notices != nullptr)
+    ctx.notices->Update(
+        "restricted programs",
+        skipped.count == 1
+            ? "--restricted skipped 1 command line that runs a program, at " + skipped.first
+            : "--restricted skipped " + std::to_string(skipped.count) +
+                  " command lines that run programs, the first at " + skipped.first);
+  return false;
+}
+
 }  // namespace
 
-void RunCommandLine(RunContext& ctx, std::string_view line) {
+std::string DescribeOrigin(const CommandOrigin& origin) {
+  const std::string number = std::to_string(origin.number);
+  switch (origin.place) {
+    case CommandOrigin::Place::StartCommand:
+      return "start command " + number;
+    case CommandOrigin::Place::More:
+      return "question " + number + " more";
+    case CommandOrigin::Place::Explanation:
+      return "question " + number + " explanation";
+    case CommandOrigin::Place::Utility:
+      return "utility " + number;
+    case CommandOrigin::Place::EndCommand:
+      return "end_command";
+    case CommandOrigin::Place::BandCommand:
+      return "the command of band " + number;
+    case CommandOrigin::Place::FollowUpProgram:
+      return "follow_up_program";
+  }
+  return {};
+}
+
+void RunCommandLine(RunContext& ctx, std::string_view line, const CommandOrigin& origin) {
   if (line.size() < 2)
     return;
   const std::string_view operand = line.substr(2);
   Toolkit& tk = ctx.toolkit;
   switch (line[1]) {
     case 'Z': {
-      RunProgramSwapped(ctx, ProgramCommand(operand),
-                        UsesPlayerDirectory(line) ? ctx.programDirectory : "");
+      if (MayRunProgram(ctx, origin))
+        RunProgramSwapped(ctx, ProgramCommand(operand),
+                          UsesPlayerDirectory(line) ? ctx.programDirectory : "");
       tk.FlushKeyboard();
       tk.CursorOff();
       break;
     }
     case 'U':
-      RunProgram(ctx, ProgramCommand(operand), ctx.programDirectory);
+      if (MayRunProgram(ctx, origin))
+        RunProgram(ctx, ProgramCommand(operand), ctx.programDirectory);
       tk.FlushKeyboard();
       tk.CursorOff();
       break;
@@ -68,11 +110,12 @@ void RunCommandLine(RunContext& ctx, std::string_view line) {
   }
 }
 
-void RunCommandGroup(RunContext& ctx, std::span<const std::string> lines) {
+void RunCommandGroup(RunContext& ctx, std::span<const std::string> lines,
+                     const CommandOrigin& origin) {
   Toolkit& tk = ctx.toolkit;
   tk.StoreScreenSlot(Toolkit::kScreenKeptSlot);
   for (const std::string& line : lines)
-    RunCommandLine(ctx, line);
+    RunCommandLine(ctx, line, origin);
   RunFollowUpProgram(ctx);
   tk.RecallScreenSlot(Toolkit::kScreenKeptSlot);
   tk.DropScreenSlot(Toolkit::kScreenKeptSlot);
@@ -80,7 +123,7 @@ void RunCommandGroup(RunContext& ctx, std::span<const std::string> lines) {
 
 void RunFollowUpProgram(RunContext& ctx) {
   const std::string& program = ctx.test.header.followUpProgram;
-  if (!program.empty())
+  if (!program.empty() && MayRunProgram(ctx, {CommandOrigin::Place::FollowUpProgram}))
     RunProgram(ctx, program);
 }
 

@@ -25,6 +25,13 @@ inline CorrectAnswerOf CorrectAnswers(const LoadedTest& test) {
   return [&test](int question) { return test.CorrectAnswer(question); };
 }
 
+// The command lines the restricted mode ran no program for: how many, and where the first
+// came from (named as `quorlin check` names it).
+struct RestrictedSkips {
+  int count = 0;
+  std::string first;
+};
+
 struct RunContext {
   explicit RunContext(Toolkit& tk) : toolkit(tk) {}
 
@@ -62,6 +69,7 @@ struct RunContext {
   // The restricted mode for tests from unknown authors: no program runs, and results and grade
   // files are written only in the current directory.
   bool restricted = false;
+  RestrictedSkips restrictedSkips;
   // The directory of the player's executable with a trailing "/", put in front of the
   // programs that command lines name.
   std::string programDirectory;

@@ -89,7 +89,8 @@ void ShowUtilities(RunContext& ctx) {
   if (pick.Cancelled())
     return;
   // Whatever its first character, the line is run as a command line.
-  RunCommandGroup(ctx, std::span(menu.commands).subspan(pick.PickChoice - 1, 1));
+  RunCommandGroup(ctx, std::span(menu.commands).subspan(pick.PickChoice - 1, 1),
+                  {CommandOrigin::Place::Utility, pick.PickChoice});
 }
 
 }  // namespace ql

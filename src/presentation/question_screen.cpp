@@ -282,7 +282,7 @@ bool IsCommandLine(std::string_view line) {
   return !line.empty() && line.front() == '#';
 }
 
-void ShowNoteBlock(RunContext& ctx, const TextBlockRef& block) {
+void ShowNoteBlock(RunContext& ctx, const TextBlockRef& block, const CommandOrigin& origin) {
   LoadedTest& test = ctx.test;
   ReadTextBlock(test, block);
   // Copied: a command line may read other blocks over the shared lines.
@@ -292,7 +292,7 @@ void ShowNoteBlock(RunContext& ctx, const TextBlockRef& block) {
   if (commands.empty())
     ShowTextWindow(ctx.toolkit, lines, test.header.noteForeground, test.header.noteBackground);
   else
-    RunCommandGroup(ctx, commands);
+    RunCommandGroup(ctx, commands, origin);
 }
 
 }  // namespace
@@ -302,9 +302,9 @@ void DrawTestFrame(RunContext& ctx) {
   DrawTestFrame(ctx.toolkit, header.title, header.textForeground, header.textBackground);
 }
 
-std::uint8_t PresentQuestion(RunContext& ctx, int number, int total, const QuestionRecord& record,
+std::uint8_t PresentQuestion(RunContext& ctx, int number, int total, int questionNumber,
                              std::int16_t& right, bool& quit) {
-  const QuestionRecord question = record;
+  const QuestionRecord question = ctx.test.Question(questionNumber);
   LoadedTest& test = ctx.test;
 
   // Offered only while this question is on screen, whichever way it is left.
@@ -323,9 +323,9 @@ std::uint8_t PresentQuestion(RunContext& ctx, int number, int total, const Quest
                           .choices = question.choiceCount,
                           .correct = question.correctAnswer,
                           .hasMore = question.hasMore != 0};
-  const int answer =
-      AskQuestion(ctx.toolkit, LookOf(test), view, right, [&] { ShowMore(ctx, question.more); });
-  RunButtonBar(ctx, quit, [&] { ShowExplanation(ctx, question.explanation); });
+  const int answer = AskQuestion(ctx.toolkit, LookOf(test), view, right,
+                                 [&] { ShowMore(ctx, questionNumber, question.more); });
+  RunButtonBar(ctx, quit, [&] { ShowExplanation(ctx, questionNumber, question.explanation); });
   return static_cast<std::uint8_t>(answer);
 }
 
@@ -333,11 +333,11 @@ void ShowTextWindow(RunContext& ctx, int fore, int back) {
   ShowTextWindow(ctx.toolkit, ctx.test.TextLinesCopy(), fore, back);
 }
 
-void ShowExplanation(RunContext& ctx, const TextBlockRef& block) {
-  ShowNoteBlock(ctx, block);
+void ShowExplanation(RunContext& ctx, int questionNumber, const TextBlockRef& block) {
+  ShowNoteBlock(ctx, block, {CommandOrigin::Place::Explanation, questionNumber});
 }
-void ShowMore(RunContext& ctx, const TextBlockRef& block) {
-  ShowNoteBlock(ctx, block);
+void ShowMore(RunContext& ctx, int questionNumber, const TextBlockRef& block) {
+  ShowNoteBlock(ctx, block, {CommandOrigin::Place::More, questionNumber});
 }
 
 }  // namespace ql

@@ -121,11 +121,11 @@ void ShowTextWindow(Toolkit& tk, std::span<const std::string> lines, int fore, i
 // DrawTestFrame with the test's title and text colours.
 void DrawTestFrame(RunContext& ctx);
 
-// One question of a pass: number of total, the record copied on entry. Raises right for a
-// right answer, keeps the taker in the button bar until Continue or Quit (quit set on Quit)
-// and returns the answer, 1 to 6, for the order entry. The Explanation button is offered only
-// while this question is on screen.
-std::uint8_t PresentQuestion(RunContext& ctx, int number, int total, const QuestionRecord& record,
+// One question of a pass: number of total, the test's question questionNumber (its record
+// copied on entry). Raises right for a right answer, keeps the taker in the button bar until
+// Continue or Quit (quit set on Quit) and returns the answer, 1 to 6, for the order entry. The
+// Explanation button is offered only while this question is on screen.
+std::uint8_t PresentQuestion(RunContext& ctx, int number, int total, int questionNumber,
                              std::int16_t& right, bool& quit);
 
 // The lines of the block read last in a text window, in the given colours.
@@ -134,7 +134,7 @@ void ShowTextWindow(RunContext& ctx, int fore, int back);
 // The explanation and the more text of a question: a block holding command lines ("#" first)
 // runs them, with the screen kept and restored around them; any other is shown in a text
 // window in the note colours.
-void ShowExplanation(RunContext& ctx, const TextBlockRef& block);
-void ShowMore(RunContext& ctx, const TextBlockRef& block);
+void ShowExplanation(RunContext& ctx, int questionNumber, const TextBlockRef& block);
+void ShowMore(RunContext& ctx, int questionNumber, const TextBlockRef& block);
 
 }  // namespace ql

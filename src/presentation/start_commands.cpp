@@ -1,5 +1,8 @@
 #include "presentation/start_commands.hpp"
 
+#include <string>
+#include <vector>
+
 #include "commands/command_line.hpp"
 #include "core/run_context.hpp"
 
@@ -9,9 +12,10 @@ void RunStartCommands(RunContext& ctx) {
   LoadedTest& test = ctx.test;
   ReadTextBlock(test, test.header.startCommands);
   // Each command may read text blocks of its own, so the block is copied first.
-  for (const std::string& line : test.TextLinesCopy()) {
-    if (!line.empty() && line.front() == '#')
-      RunCommandLine(ctx, line);
+  const std::vector<std::string> lines = test.TextLinesCopy();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!lines[i].empty() && lines[i].front() == '#')
+      RunCommandLine(ctx, lines[i], {CommandOrigin::Place::StartCommand, static_cast<int>(i + 1)});
   }
   RunFollowUpProgram(ctx);
   ctx.toolkit.CursorOff();

@@ -172,7 +172,7 @@ void RunTest(RunContext& ctx, const std::string& name, HostName file) {
   CloseTest(ctx.test);
   if (!test.header.endCommand.empty()) {
     tk.ClearScreen();
-    RunCommandLine(ctx, test.header.endCommand);
+    RunCommandLine(ctx, test.header.endCommand, {CommandOrigin::Place::EndCommand});
   }
 }
 

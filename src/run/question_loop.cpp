@@ -19,8 +19,7 @@ void PresentQuestions(RunContext& ctx) {
   ctx.RunningNumber = 0;
   for (OrderEntry& entry : ctx.order.Used(ctx.QuestionsToTake)) {
     ++ctx.RunningNumber;
-    const QuestionRecord question = ctx.test.Question(entry.question);
-    entry.result = PresentQuestion(ctx, ctx.RunningNumber, ctx.QuestionsToTake, question,
+    entry.result = PresentQuestion(ctx, ctx.RunningNumber, ctx.QuestionsToTake, entry.question,
                                    ctx.RightSoFar, ctx.QuitRequested);
     if (ctx.QuitRequested)
       break;
@@ -56,9 +55,8 @@ void OfferRetake(RunContext& ctx) {
     if (IsRight(entry, correct))
       continue;
     ++ctx.RunningNumber;
-    const QuestionRecord question = ctx.test.Question(entry.question);
-    entry.result =
-        PresentQuestion(ctx, ctx.RunningNumber, wrong, question, ctx.RightSoFar, ctx.QuitRequested);
+    entry.result = PresentQuestion(ctx, ctx.RunningNumber, wrong, entry.question, ctx.RightSoFar,
+                                   ctx.QuitRequested);
     // Entries not reached keep their first answers.
     if (ctx.QuitRequested)
       return;

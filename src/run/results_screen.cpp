@@ -79,7 +79,7 @@ void ShowResultsScreen(RunContext& ctx) {
   // Bands past the table (more than ten thresholds) have no command line.
   const int band = ComputeGradeBand(ctx, score.percentage);
   if (band >= 0 && band < kBandCount && !test.bandCommands[band].empty())
-    RunCommandLine(ctx, test.bandCommands[band]);
+    RunCommandLine(ctx, test.bandCommands[band], {CommandOrigin::Place::BandCommand, band});
   RunFollowUpProgram(ctx);
 }
 

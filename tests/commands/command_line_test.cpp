@@ -18,6 +18,7 @@ using testing::HeadlessRig;
 using testing::RecordingLauncher;
 using testing::TempDirectory;
 
+const CommandOrigin kStart{CommandOrigin::Place::StartCommand, 1};
 constexpr std::int64_t kLateKeyMs = 600000;  // the key that ends a wait with no time limit
 
 struct Commands {
@@ -55,7 +56,7 @@ void RunTable(const std::vector<LineCase>& cases, bool restricted) {
     t.rig.display.TypeAhead(c.typedAhead);
     t.rig.display.After(kLateKeyMs).Key('w');
     t.rig.tk.CursorNormal();
-    RunCommandLine(t.ctx, c.line);
+    RunCommandLine(t.ctx, c.line, kStart);
     EXPECT_EQ(t.launcher.Commands(), c.commands);
     EXPECT_EQ(t.rig.clock.NowMs(), c.endsAtMs);
     EXPECT_EQ(t.rig.tk.KeyWaiting(), c.keysLeft);
@@ -142,7 +143,7 @@ TEST(RunCommandLine, RestrictedModeRunsNoProgramButPausesAndPlays) {
 TEST(RunCommandLine, LongestPauseEndsOnlyPastItsLimit) {
   Commands t;
   t.rig.display.After(3'000'000'000LL).Key('k');
-  RunCommandLine(t.ctx, "#D" + kMax);
+  RunCommandLine(t.ctx, "#D" + kMax, kStart);
   EXPECT_GT(t.rig.clock.NowMs(), std::numeric_limits<std::int32_t>::max());
   EXPECT_LT(t.rig.clock.NowMs(), 3'000'000'000LL);
 }
@@ -150,7 +151,7 @@ TEST(RunCommandLine, LongestPauseEndsOnlyPastItsLimit) {
 TEST(RunCommandLine, PauseEndsOnAButtonWhichIsNotSeenAgain) {
   Commands t;
   t.rig.display.After(100).Press(MouseButton::Left).After(50).Release(MouseButton::Left).Key('z');
-  RunCommandLine(t.ctx, "#D3");
+  RunCommandLine(t.ctx, "#D3", kStart);
   EXPECT_EQ(t.rig.clock.NowMs(), 150);
   EXPECT_EQ(t.rig.tk.ReadKeyCode(), 'z');
 }

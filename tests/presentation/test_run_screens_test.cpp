@@ -48,8 +48,7 @@ class TestRunScreens : public ::testing::Test, public testing::ScreenFixture {
   }
   std::uint8_t Present(int question, int number = 1, int total = 2) {
     ctx_.RunningNumber = static_cast<std::int16_t>(number);
-    return PresentQuestion(ctx_, number, total, ctx_.test.Question(question), ctx_.RightSoFar,
-                           ctx_.QuitRequested);
+    return PresentQuestion(ctx_, number, total, question, ctx_.RightSoFar, ctx_.QuitRequested);
   }
 
   testing::TempDirectory dir_;

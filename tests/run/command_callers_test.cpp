@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "authoring/test_writer.hpp"
 #include "core/run_context.hpp"
 #include "platform/key_codes.hpp"
+#include "platform/notices.hpp"
 #include "run/driver.hpp"
 #include "support/frame_log.hpp"
 #include "support/recording_launcher.hpp"
@@ -196,6 +198,66 @@ TEST_F(CommandCallers, TheRestrictedModeRunsNoProgramButStillPauses) {
   EXPECT_TRUE(Commands().empty());
   EXPECT_GE(rig_.clock.NowMs() - start, 1000);  // the explanation's "#D1" ran out
   EXPECT_EQ(ctx_.RightSoFar, 1);
+}
+
+TEST_F(CommandCallers, TheRestrictedModeSaysAfterTheScreenHowManyItSkippedAndTheFirst) {
+  struct Case {
+    const char* what;
+    std::function<void(TestImage&)> change;
+    std::string notice;
+  };
+  const Case cases[] = {
+      {"every place", [](TestImage&) {},
+       "--restricted skipped 11 command lines that run programs, the first at "
+       "follow_up_program"},
+      {"no follow-up program", [](TestImage& image) { image.followUpProgram.clear(); },
+       "--restricted skipped 6 command lines that run programs, the first at start command 1"},
+      {"a program only in the second line of the start-up block",
+       [](TestImage& image) {
+         image.followUpProgram.clear();
+         image.startCommands = {"words, no command", "#ZSECOND"};
+         image.questions[0].more.reset();
+         image.questions[0].explanation.reset();
+         image.hasBandCommands = false;
+         image.endCommand.clear();
+       },
+       "--restricted skipped 1 command line that runs a program, at start command 2"},
+      {"the explanation first",
+       [](TestImage& image) {
+         image.followUpProgram.clear();
+         image.SetOption(TestOption::StartCommands, false);
+         image.questions[0].more.reset();
+       },
+       "--restricted skipped 3 command lines that run programs, the first at question 1 "
+       "explanation"},
+      {"nothing to run",
+       [](TestImage& image) {
+         image.followUpProgram.clear();
+         image.SetOption(TestOption::StartCommands, false);
+         image.questions[0].more.reset();
+         image.questions[0].explanation.reset();
+         image.hasBandCommands = false;
+         image.endCommand.clear();
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::LoggedRig rig;
+    RunContext ctx(rig.tk);
+    RecordingLauncher launcher;
+    Notices notices;
+    ctx.launcher = &launcher;
+    ctx.notices = &notices;
+    ctx.restricted = true;
+    TestImage image = CommandingImage();
+    c.change(image);
+    WriteFile("CMDS.QLT", WriteTestFile(image));
+    rig.display.Key(kF1).Key('a').Key('e').After(5000).Key('c').Key(kEnter);
+    RunTest(ctx, "CMDS");
+    EXPECT_TRUE(launcher.starts.empty());
+    EXPECT_EQ(notices.Text(), c.notice.empty() ? "" : "qlplay: " + c.notice + "\n");
+  }
 }
 
 }  // namespace
