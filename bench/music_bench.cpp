@@ -3,10 +3,14 @@
 // sleeps to a deadline counted from the tune's start, so the sleeps' overshoots do not add up.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "commands/music.hpp"
+#include "platform/display.hpp"
 #include "platform/headless.hpp"
 #include "platform/toolkit.hpp"
 #include "terminal/system_clock.hpp"
@@ -34,11 +38,24 @@ std::int64_t WrittenLengthMs(const std::string& tune) {
   return clock.NowMs();
 }
 
+// A terminal no key is typed at: each wait for input lasts its whole timeout on the real
+// clock, as the terminal's poll does, since the tune takes input in between its notes.
+class IdleDisplay final : public Display {
+ public:
+  void Present(const ScreenBuffer&, const Cursor&) override {}
+  std::optional<InputEvent> WaitEvent(int timeoutMs) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::max(timeoutMs, 0)));
+    return std::nullopt;
+  }
+  void FlushInput() override {}
+  bool MousePresent() const override { return false; }
+  bool ColourFlag() const override { return true; }
+};
+
 void TuneDriftOnTheSystemClock(benchmark::State& state) {
   const std::string tune = HundredNotes();
   const std::int64_t written = WrittenLengthMs(tune);
-  VirtualClock inputClock;
-  HeadlessDisplay display(inputClock);
+  IdleDisplay display;
   SystemClock clock;
   SilentSpeaker speaker;
   Toolkit tk(display, clock, speaker);

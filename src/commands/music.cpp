@@ -227,7 +227,12 @@ void PlayMusicFile(Toolkit& tk, std::string_view name) {
 }
 
 void PlayMusic(Toolkit& tk, std::string_view tune) {
-  Player(tk, tune).Play();
+  try {
+    Player(tk, tune).Play();
+  } catch (...) {
+    tk.SpeakerOff();  // the break key ends a note while it sounds
+    throw;
+  }
 }
 
 }  // namespace ql

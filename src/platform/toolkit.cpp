@@ -1,5 +1,8 @@
 #include "platform/toolkit.hpp"
 
+#include <algorithm>
+#include <limits>
+
 namespace ql {
 
 Toolkit::Toolkit(Display& display, Clock& clock, Speaker& speaker)
@@ -16,6 +19,12 @@ void Toolkit::PauseMs(int ms) {
 
 void Toolkit::PauseUntil(std::int64_t deadlineMs) {
   Present();
+  // Input is taken in meanwhile, so that the break key ends the pause at once; everything else
+  // stays for the next read. The wait on input stops short of the deadline and the clock's own
+  // sleep ends it exactly, so a run of pauses keeps its schedule.
+  for (std::int64_t left = deadlineMs - clock_.NowMs(); left > 1;
+       left = deadlineMs - clock_.NowMs())
+    Fetch(static_cast<int>(std::min<std::int64_t>(left - 1, std::numeric_limits<int>::max())));
   clock_.SleepUntilMs(deadlineMs);
 }
 

@@ -185,7 +185,8 @@ class Toolkit {
   // --- Time and sound.
   void PauseMs(int ms);
   // Pauses until the clock reads deadlineMs: a run of pauses timed from one start (a tune)
-  // keeps to its schedule whatever each sleep overshoots.
+  // keeps to its schedule whatever each sleep overshoots. The break key ends it at once
+  // (RunTimeError(kBreakCode)); keys and mouse actions that come meanwhile stay to be read.
   void PauseUntil(std::int64_t deadlineMs);
   std::int64_t NowMs();
   std::int64_t TickCount();  // BIOS ticks, 18.2 per second

@@ -152,6 +152,18 @@ TEST(PlayMusic, KeysTypedMeanwhileStayQueued) {
   EXPECT_EQ(rig.tk.ReadKeyCode(), 'y');
 }
 
+TEST(PlayMusic, TheBreakKeyEndsTheTuneWithinTheNoteItComesIn) {
+  HeadlessRig rig;
+  rig.display.After(100).Key('x').After(400).Break().Key('y');
+  // Long notes at the slowest tempo, 17 s each: a line of them would take 21 minutes.
+  EXPECT_EQ(testing_support::CodeOf([&] { PlayMusic(rig.tk, "T32C9C9C9C9C9C9C9C9"); }), kBreakCode);
+  EXPECT_EQ(rig.clock.NowMs(), 500) << "the break waited for the note's end";
+  ASSERT_FALSE(rig.speaker.Tones().empty());
+  EXPECT_EQ(rig.speaker.Tones().back().hz, 0);  // silenced
+  EXPECT_EQ(rig.speaker.Tones().back().atMs, 500);
+  EXPECT_EQ(rig.tk.ReadKeyCode(), 'x');  // what the taker typed before it stays
+}
+
 TEST(PlayMusicFile, PlaysTheFirstLineOnly) {
   const std::vector<std::pair<std::string, std::vector<Played>>> files = {
       {"CD\r\nEF\r\n", {kC, {277, 437, 62}}},
