@@ -1,0 +1,124 @@
+#include "companions/companion_files.hpp"
+
+#include <cstdint>
+
+#include "platform/cp437.hpp"
+#include "platform/file_reader.hpp"
+#include "platform/files.hpp"
+
+namespace ql {
+namespace {
+
+constexpr char kEndOfFile = 26;
+constexpr std::size_t kTabWidth = 8;
+
+bool IsWholeUtf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const Utf8Char c = DecodeUtf8(text, at);
+    if (c.ch == U'\uFFFD' && text.substr(at, 3) != "\xEF\xBF\xBD")
+      return false;
+    at += c.size;
+  }
+  return true;
+}
+
+// UTF-8 text in code page 437: a character the code page lacks becomes "?".
+std::string Utf8ToCp437(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    const Utf8Char c = DecodeUtf8(text, at);
+    if (c.ch < 0x80)
+      out += static_cast<char>(c.ch);
+    else
+      out += static_cast<char>(UnicodeToCp437(c.ch).value_or('?'));
+    at += c.size;
+  }
+  return out;
+}
+
+void AppendExpandingTabs(std::string& line, char c) {
+  if (c == '\t')
+    line.append(kTabWidth - line.size() % kTabWidth, ' ');
+  else
+    line += c;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitTextLines(std::string_view text, TextBytes bytes) {
+  if (const std::size_t end = text.find(kEndOfFile); end != std::string_view::npos)
+    text = text.substr(0, end);
+  std::string converted;
+  if (bytes == TextBytes::kUtf8OrCp437 && IsWholeUtf8(text)) {
+    converted = Utf8ToCp437(text);
+    text = converted;
+  }
+  std::vector<std::string> lines;
+  std::string line;
+  bool open = false;  // a line has started and not ended
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\n' || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
+      if (c == '\r')
+        ++i;
+      lines.push_back(std::move(line));
+      line.clear();
+      open = false;
+    } else {
+      AppendExpandingTabs(line, c);
+      open = true;
+    }
+  }
+  if (open)
+    lines.push_back(std::move(line));
+  return lines;
+}
+
+std::vector<std::string> ReadTextLines(std::string_view hostName, TextBytes bytes) {
+  FileReader reader(HostName{hostName});
+  std::string text;
+  std::uint8_t buffer[8192];
+  // Read to the end rather than trusting the size: a pipe or a growing file has none to trust.
+  for (;;) {
+    const std::size_t got = reader.ReadSome(buffer);
+    if (got == 0)
+      break;
+    if (text.size() + got > kMaxTextFileBytes)
+      throw RunTimeError(kFileTooLargeCode);
+    text.append(reinterpret_cast<const char*>(buffer), got);
+  }
+  return SplitTextLines(text, bytes);
+}
+
+void WriteTextLines(std::string_view hostName, const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  ReplaceHostFile(HostPath(HostName{hostName}), text);
+}
+
+std::string FileProblemText(std::string_view shownName, int code, bool writing) {
+  const std::string name(shownName);
+  const std::string what = writing ? "cannot be written" : "cannot be read";
+  switch (code) {
+    case 2:
+      return "The file " + name + " was not found.";
+    case 3:
+      return "The directory of " + name + " was not found.";
+    case 5:
+      return "The file " + name + " " + what + ": access denied.";
+    case kFileTooLargeCode:
+      return "The file " + name + " is too large to open.";
+    case 101:
+      return "The file " + name + " " + what + ": the disk is full.";
+    case 150:
+      return "The file " + name + " " + what + ": the disk is read-only.";
+    default:
+      return "The file " + name + " " + what + " (error " + std::to_string(code) + ").";
+  }
+}
+
+}  // namespace ql
