@@ -1,11 +1,13 @@
 #include "commands/program_launcher.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <vector>
 
 #include "core/run_context.hpp"
 #include "platform/directory_keeper.hpp"
+#include "platform/file_system.hpp"
 #include "platform/host_names.hpp"
 #include "platform/process_launcher.hpp"
 #include "platform/strings.hpp"
@@ -56,6 +58,20 @@ std::string QuotedForShell(std::string_view text) {
   return quoted + "'";
 }
 
+// The command line in the host's bytes, the player's directory in front of it quoted. A program
+// named from the player's directory is found there whatever the case its name is written in, by
+// the player's rule for files: "#UZQCALC" and "#Uzqcalc" both start the zqcalc installed beside
+// the player.
+std::string HostCommand(std::string_view hostDirectory, const std::string& command) {
+  const std::size_t blank = std::min(command.find(' '), command.size());
+  const std::string_view word = std::string_view(command).substr(0, blank);
+  if (hostDirectory.empty() || word.empty() || word.find_first_of("\\/:") != std::string::npos)
+    return QuotedForShell(hostDirectory) + Cp437NameToHost(command);
+  const std::string found = HostPathIn(std::string(hostDirectory), word);
+  return QuotedForShell(hostDirectory) + found.substr(found.rfind('/') + 1) +
+         Cp437NameToHost(std::string_view(command).substr(blank));
+}
+
 // The command line goes to the interpreter as one argument, in the host's bytes (the names in
 // it are the files' names on disk): the player's directory in front of it quoted, the test's own
 // text exactly as written, with the terminal handed over to the child while run starts it and
@@ -63,8 +79,8 @@ std::string QuotedForShell(std::string_view text) {
 int RunHandedOver(Toolkit& tk, std::string_view hostDirectory, const std::string& command,
                   auto&& run) {
   const Interpreter interpreter = CommandInterpreter();
-  const std::vector<std::string> arguments{
-      interpreter.commandSwitch, QuotedForShell(hostDirectory) + Cp437NameToHost(command)};
+  const std::vector<std::string> arguments{interpreter.commandSwitch,
+                                           HostCommand(hostDirectory, command)};
   const HandOver handOver(tk);
   return run(interpreter.program, arguments);
 }

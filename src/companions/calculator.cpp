@@ -48,8 +48,7 @@ void Calculator::Press(CalcButton button) {
         entry_.insert(0, 1, '-');
       }
       break;
-    case CalcButton::kClear:
-    {
+    case CalcButton::kClear: {
       const Decimal memory = memory_;
       *this = Calculator();
       memory_ = memory;
@@ -68,9 +67,8 @@ void Calculator::Press(CalcButton button) {
     case CalcButton::kMemoryAdd:
     case CalcButton::kMemorySubtract: {
       const Decimal shown = Shown();
-      const std::optional<Decimal> sum = button == CalcButton::kMemoryAdd
-                                             ? Add(memory_, shown)
-                                             : Subtract(memory_, shown);
+      const std::optional<Decimal> sum =
+          button == CalcButton::kMemoryAdd ? Add(memory_, shown) : Subtract(memory_, shown);
       // The number stays on the display; the next digit starts a new one.
       entry_.clear();
       value_ = shown;
@@ -342,8 +340,8 @@ void RunCalculator(Toolkit& tk) {
   ShowBackdrop(tk, "Calculator");
   tk.OpenWindow(kLeft, kTop, kRight, kBottom, kWhite, kBlue, kWindowStyle);
   tk.PutTextBetween(kLeft, kRight, kTop, kYellow, kBlue, " Calculator ");
-  tk.DrawFrame(kDisplayLeft - 1, kDisplayRow - 1, kDisplayRight + 1, kDisplayRow + 1, kWhite,
-               kBlue, kSingleLine);
+  tk.DrawFrame(kDisplayLeft - 1, kDisplayRow - 1, kDisplayRight + 1, kDisplayRow + 1, kWhite, kBlue,
+               kSingleLine);
   DrawKeypad(tk);
   tk.PutTextBetween(kLeft, kRight, kBottom - 2, kLightCyan, kBlue, "S +/-  C clear  Del CE");
   tk.PutTextBetween(kLeft, kRight, kBottom - 1, kLightCyan, kBlue, "F5 MC F6 MR F7 M- F8 M+");

@@ -10,12 +10,31 @@ namespace ql {
 
 // What the calculator's buttons do.
 enum class CalcButton {
-  kDigit0, kDigit1, kDigit2, kDigit3, kDigit4, kDigit5, kDigit6, kDigit7, kDigit8, kDigit9,
-  kPoint, kAdd, kSubtract, kMultiply, kDivide, kEquals, kPercent, kSign,
+  kDigit0,
+  kDigit1,
+  kDigit2,
+  kDigit3,
+  kDigit4,
+  kDigit5,
+  kDigit6,
+  kDigit7,
+  kDigit8,
+  kDigit9,
+  kPoint,
+  kAdd,
+  kSubtract,
+  kMultiply,
+  kDivide,
+  kEquals,
+  kPercent,
+  kSign,
   kClear,       // everything but the memory
   kClearEntry,  // the number being typed
   kBackspace,   // its last digit
-  kMemoryAdd, kMemorySubtract, kMemoryRecall, kMemoryClear,
+  kMemoryAdd,
+  kMemorySubtract,
+  kMemoryRecall,
+  kMemoryClear,
 };
 
 // A pocket calculator's working: the number typed or shown, the operation waiting for its

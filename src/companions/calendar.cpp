@@ -18,8 +18,8 @@ constexpr std::array<std::string_view, 12> kMonthNames = {
     "January", "February", "March",     "April",   "May",      "June",
     "July",    "August",   "September", "October", "November", "December"};
 // From Sunday, as chrono counts weekdays.
-constexpr std::array<std::string_view, 7> kDayNames = {
-    "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+constexpr std::array<std::string_view, 7> kDayNames = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                                       "Thursday", "Friday", "Saturday"};
 
 constexpr int kLeft = 24, kTop = 5, kRight = 56, kBottom = 20;
 constexpr int kTitleRow = 6, kHeaderRow = 8, kFirstWeekRow = 10, kWordsRow = 17;

@@ -20,8 +20,8 @@ inline constexpr int kFileTooLargeCode = 8;
 
 // How the bytes of a file are read.
 enum class TextBytes {
-  kCp437,         // code page 437, as the player writes text (the notes pad's own files)
-  kUtf8OrCp437,   // UTF-8 when the whole file is valid UTF-8, else code page 437
+  kCp437,        // code page 437, as the player writes text (the notes pad's own files)
+  kUtf8OrCp437,  // UTF-8 when the whole file is valid UTF-8, else code page 437
 };
 
 // The file's lines in code page 437: CR LF or LF ends a line, a DOS end-of-file mark (26) ends

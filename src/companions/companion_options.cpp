@@ -32,8 +32,8 @@ CompanionCommandLine Help(const CompanionInfo& info) {
   text += "      --version     output version information and exit\n";
   if (info.takesFile)
     text += "\n  FILE              " + std::string(info.fileHelp) + "\n";
-  text += "\nA companion program of qlplay: a test starts it with #U" +
-          UpperCase(info.name) + (info.takesFile ? " FILE" : "") + ".\n";
+  text += "\nA companion program of qlplay: a test starts it with #U" + UpperCase(info.name) +
+          (info.takesFile ? " FILE" : "") + ".\n";
   return Answer(std::move(text));
 }
 

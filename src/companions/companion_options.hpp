@@ -9,9 +9,9 @@ namespace ql {
 
 // What sets one companion program apart on its command line.
 struct CompanionInfo {
-  std::string_view name;     // the program's name, as installed: "zqnotes"
-  std::string_view purpose;  // one line for --help
-  bool takesFile = false;    // a FILE argument: the notes pad, the quotation, the slide show
+  std::string_view name;           // the program's name, as installed: "zqnotes"
+  std::string_view purpose;        // one line for --help
+  bool takesFile = false;          // a FILE argument: the notes pad, the quotation, the slide show
   std::string_view fileHelp = {};  // what FILE is, for --help
 };
 

@@ -60,8 +60,7 @@ void RunNotesProgram(Toolkit& tk, const CompanionOptions& options) {
   });
 }
 
-void RunQuotationProgram(Toolkit& tk, const CompanionOptions& options,
-                         std::uint32_t randomNumber) {
+void RunQuotationProgram(Toolkit& tk, const CompanionOptions& options, std::uint32_t randomNumber) {
   const std::optional<std::vector<std::string>> lines =
       ReadFileOrSay(tk, "Quotation", options, TextBytes::kUtf8OrCp437);
   if (!lines)

@@ -30,9 +30,9 @@ std::chrono::weekday FirstWeekday() {
   const int first = *nl_langinfo(_NL_TIME_FIRST_WEEKDAY);
   const auto weekOne =
       static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(nl_langinfo(_NL_TIME_WEEK_1STDAY)));
-  const std::chrono::year_month_day day{
-      std::chrono::year(static_cast<int>(weekOne / 10000)),
-      std::chrono::month(weekOne / 100 % 100), std::chrono::day(weekOne % 100)};
+  const std::chrono::year_month_day day{std::chrono::year(static_cast<int>(weekOne / 10000)),
+                                        std::chrono::month(weekOne / 100 % 100),
+                                        std::chrono::day(weekOne % 100)};
   if (!day.ok() || first < 1 || first > 7)
     return std::chrono::Monday;
   return std::chrono::weekday(std::chrono::sys_days(day)) + std::chrono::days(first - 1);

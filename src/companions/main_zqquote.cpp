@@ -10,9 +10,9 @@ int main(int argc, char** argv) {
       .purpose = "One quotation from FILE, chosen at random, in a framed window.",
       .takesFile = true,
       .fileHelp = "quotations separated by an empty line, an author's line starting with -"};
-  return ql::RunCompanionMain(
-      argc, argv, info, [](ql::Toolkit& tk, const ql::CompanionOptions& options) {
-        std::random_device random;
-        ql::RunQuotationProgram(tk, options, random());
-      });
+  return ql::RunCompanionMain(argc, argv, info,
+                              [](ql::Toolkit& tk, const ql::CompanionOptions& options) {
+                                std::random_device random;
+                                ql::RunQuotationProgram(tk, options, random());
+                              });
 }

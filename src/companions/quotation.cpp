@@ -113,7 +113,8 @@ void ShowQuotation(Toolkit& tk, const Quotation& quotation) {
   const int top = (kRows - (h + 4)) / 2 + 1;
   ShowBackdrop(tk, "Quotation");
   tk.OpenWindow(left, top, left + w + 3, top + h + 3, kWhite, kBlue, kWindowStyle);
-  const std::size_t firstAuthorLine = layout.lines.size() - std::min(layout.authorLines, layout.lines.size());
+  const std::size_t firstAuthorLine =
+      layout.lines.size() - std::min(layout.authorLines, layout.lines.size());
   for (std::size_t i = 0; i < layout.lines.size(); ++i)
     tk.PutText(left + 2, top + 2 + static_cast<int>(i), i >= firstAuthorLine ? kYellow : kWhite,
                kBlue, layout.lines[i]);

@@ -17,9 +17,9 @@ constexpr std::string_view kColoursWord = "#COLOURS";
 constexpr int kBackgrounds = 8;
 
 constexpr std::array<std::string_view, 16> kPalette = {
-    "BLACK",     "BLUE",       "GREEN",       "CYAN",      "RED",          "MAGENTA",
-    "BROWN",     "LIGHTGREY",  "DARKGREY",    "LIGHTBLUE", "LIGHTGREEN",   "LIGHTCYAN",
-    "LIGHTRED",  "LIGHTMAGENTA", "YELLOW",    "WHITE"};
+    "BLACK",    "BLUE",         "GREEN",    "CYAN",      "RED",        "MAGENTA",
+    "BROWN",    "LIGHTGREY",    "DARKGREY", "LIGHTBLUE", "LIGHTGREEN", "LIGHTCYAN",
+    "LIGHTRED", "LIGHTMAGENTA", "YELLOW",   "WHITE"};
 
 // The words of a line, split at blanks.
 std::vector<std::string> Words(std::string_view line) {

@@ -87,6 +87,35 @@ TEST(RunProgram, NamesInTheLineReachTheShellInTheLocalesBytes) {
             (std::vector<std::string>{"-c", "'/opt/zo\u00EB/'ZQNOTES /ZQ  caf\u00E9.txt"}));
 }
 
+// A program named from the player's directory is found there in whatever case the test writes
+// its name; a name with nothing beside it in any case, or with a directory of its own, goes
+// to the interpreter as written.
+TEST(RunProgram, ProgramInThePlayersDirectoryFoundWhateverItsCase) {
+  const ScopedEnv comspec("COMSPEC", std::nullopt);
+  TempDirectory dir;
+  std::ofstream("zqcalc") << "";
+  std::ofstream("ZqNotes") << "";
+  const std::string player = dir.path().string() + "/";
+  struct Case {
+    std::string command, sent;
+  };
+  const Case cases[] = {
+      {"ZQCALC", "zqcalc /ZQ"},
+      {"zqcalc 12+3", "zqcalc /ZQ"},
+      {"ZqCaLc", "zqcalc /ZQ"},
+      {"ZQNOTES NOTES.TXT", "ZqNotes /ZQ  NOTES.TXT"},
+      {"NOSUCH one two", "NOSUCH one two"},
+      {"SUB/ZQCALC", "SUB/ZQCALC /ZQ"},
+  };
+  for (const Case& c : cases) {
+    LauncherRig rig;
+    RunProgram(rig.ctx, c.command, player);
+    ASSERT_EQ(rig.launcher.starts.size(), 1u);
+    EXPECT_EQ(rig.launcher.starts[0].arguments, (std::vector<std::string>{"-c", player + c.sent}))
+        << c.command;
+  }
+}
+
 TEST(RunProgram, ComspecGetsSlashCAndTheAdjustedLine) {
   const ScopedEnv comspec("COMSPEC", "/usr/local/bin/command.com");
   LauncherRig rig;
