@@ -16,9 +16,10 @@ deps:
 configure: deps
 	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 
-# Only what the demo needs: the two programs and the example tests, not the suite.
+# Only what the demo needs: the programs, the companions its utilities start and the example
+# tests, not the suite.
 programs: configure
-	cmake --build $(BUILD) -j $(JOBS) --target qlplay quorlin examples
+	cmake --build $(BUILD) -j $(JOBS) --target qlplay quorlin companions examples
 
 demo: programs
 	cd $(BUILD)/examples && ../qlplay DEMO

@@ -21,15 +21,16 @@ std::chrono::year_month_day Today() {
          std::chrono::day(static_cast<unsigned>(local.tm_mday));
 }
 
-// The first day of the week as the locale's LC_TIME says: glibc counts it from the day its
-// week-one date falls on (a Sunday in most locales, a Monday in some).
+// The first day of the week as the locale's LC_TIME says (the C locale's when the user's is
+// not installed): glibc counts it from the day its week-one date falls on, a Sunday in most
+// locales, a Monday in some.
 std::chrono::weekday FirstWeekday() {
-  if (std::setlocale(LC_TIME, "") == nullptr)
-    return std::chrono::Monday;
+  std::setlocale(LC_TIME, "");
 #ifdef _NL_TIME_FIRST_WEEKDAY
   const int first = *nl_langinfo(_NL_TIME_FIRST_WEEKDAY);
-  const auto weekOne =
-      static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(nl_langinfo(_NL_TIME_WEEK_1STDAY)));
+  // A number (19971130), not a string: glibc hands it over in the pointer's low 32 bits.
+  const auto weekOne = static_cast<std::uint32_t>(
+      reinterpret_cast<std::uintptr_t>(nl_langinfo(_NL_TIME_WEEK_1STDAY)));
   const std::chrono::year_month_day day{std::chrono::year(static_cast<int>(weekOne / 10000)),
                                         std::chrono::month(weekOne / 100 % 100),
                                         std::chrono::day(weekOne % 100)};

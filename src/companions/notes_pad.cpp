@@ -14,8 +14,9 @@ namespace {
 
 constexpr std::size_t kTabWidth = 8;
 constexpr int kLeft = 2, kTop = 4, kRight = 78, kBottom = 23;
-constexpr int kTextLeft = kLeft + 1, kTextTop = kTop + 1;
-constexpr int kTextWidth = kRight - kLeft - 1;
+// A blank column either side of the text, as the player's windows keep.
+constexpr int kTextLeft = kLeft + 2, kTextTop = kTop + 1;
+constexpr int kTextWidth = kRight - kLeft - 3;
 constexpr int kTextRows = kBottom - kTop - 1;
 
 }  // namespace

@@ -74,10 +74,10 @@ TEST(NotesScreen, TheFilesLinesInTheWindowAndEscSavesWhatWasTyped) {
   ASSERT_EQ(saved.saves.size(), 1u);
   EXPECT_EQ(saved.saves[0], (Lines{"Monday", "Tuesday", "Buy milk"}));
   EXPECT_NE(rig.display.RowText(4).find(" NOTES.TXT "), std::string::npos);
-  EXPECT_EQ(rig.TextAt(3, 5, 6), "Monday");
-  EXPECT_EQ(rig.TextAt(3, 7, 8), "Buy milk");
+  EXPECT_EQ(rig.TextAt(4, 5, 6), "Monday");
+  EXPECT_EQ(rig.TextAt(4, 7, 8), "Buy milk");
   EXPECT_NE(rig.display.RowText(23).find("Line 3 of 3  Column 9"), std::string::npos);
-  EXPECT_EQ(rig.display.LastCursor().col, 11);
+  EXPECT_EQ(rig.display.LastCursor().col, 12);
   EXPECT_EQ(rig.display.LastCursor().row, 7);
   EXPECT_EQ(rig.tk.OpenWindows(), 0);
 }
@@ -123,11 +123,11 @@ TEST(NotesScreen, LongTextScrollsToTheCursorAndAClickPlacesIt) {
   SavedNotes saved;
   rig.display.Key(key::kCtrlEnd).Key(key::kEsc);
   RunNotesPad(rig.tk, "N.TXT", lines, false, saved.Saver());
-  EXPECT_EQ(rig.TextAt(3, 22, 7), "line 40");
-  EXPECT_EQ(rig.TextAt(3, 5, 7), "line 23");
+  EXPECT_EQ(rig.TextAt(4, 22, 7), "line 40");
+  EXPECT_EQ(rig.TextAt(4, 5, 7), "line 23");
 
   HeadlessRig clicked;
-  clicked.display.Click(5, 6).Keys("#").Key(key::kEsc);
+  clicked.display.Click(6, 6).Keys("#").Key(key::kEsc);
   RunNotesPad(clicked.tk, "N.TXT", {"abcdef", "ghijkl"}, false, saved.Saver());
   EXPECT_EQ(saved.saves.back(), (Lines{"abcdef", "gh#ijkl"}));
 }
