@@ -10,14 +10,29 @@
 namespace ql {
 namespace {
 
+// What a companion program is to an author; empty for any other program.
+std::string CompanionWords(std::string_view command) {
+  const std::string_view companion = CompanionProgram(command);
+  const std::string_view what = companion == "ZQCALC"     ? "the calculator"
+                                : companion == "ZQCALEND" ? "the calendar"
+                                : companion == "ZQNOTES"  ? "the notes pad"
+                                : companion == "ZQQUOTE"  ? "a quotation"
+                                : companion == "ZQSHOW"   ? "the slide show"
+                                                          : "";
+  if (what.empty())
+    return {};
+  return ": " + std::string(what) + ", a companion program shipped with the player";
+}
+
 // What a Z or U command line runs, in the words of a note; nothing for any other line.
 std::optional<std::string> WhatItRuns(std::string_view line) {
   if (line.size() < 2 || (line[1] != 'Z' && line[1] != 'U'))
     return std::nullopt;
   const bool swapped = line[1] == 'Z';
-  return "runs " + QuotedText(ProgramCommand(line.substr(2))) +
+  const std::string command = ProgramCommand(line.substr(2));
+  return "runs " + QuotedText(command) +
          (UsesPlayerDirectory(line) ? " from the player's directory" : " along the search path") +
-         (swapped ? ", swapped out" : "");
+         (swapped ? ", swapped out" : "") + CompanionWords(command);
 }
 
 // What a P or D command line does; nothing for any other line.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/run_context.hpp"
+#include "core/test_format.hpp"
 #include "platform/directory_keeper.hpp"
 #include "platform/file_system.hpp"
 #include "platform/host_names.hpp"
@@ -108,16 +109,6 @@ std::optional<std::string> FreeSwapFileName() {
   return std::nullopt;
 }
 
-// The name part of a program's word: no drive, no directory, no extension.
-std::string_view ProgramNamePart(std::string_view word) {
-  const std::size_t slash = word.find_last_of("\\/:");
-  if (slash != std::string_view::npos)
-    word.remove_prefix(slash + 1);
-  if (const std::size_t dot = word.rfind('.'); dot != std::string_view::npos)
-    word = word.substr(0, dot);
-  return word;
-}
-
 // Starts a program through the launcher, the player staying in memory.
 auto Launch(RunContext& ctx) {
   return [&ctx](const std::string& program, const std::vector<std::string>& arguments) {
@@ -146,10 +137,10 @@ void RunKeepingDirectory(RunContext& ctx, std::string_view command, auto&& run) 
 void AdjustCompanionCommand(std::string& command) {
   const std::size_t blank = command.find(' ');
   const std::string_view firstWord = std::string_view(command).substr(0, blank);
-  const std::string name = UpperCase(ProgramNamePart(firstWord));
+  const std::string_view name = CompanionProgram(command);
   if (name == "ZQCALC" || name == "ZQCALEND") {
     command = std::string(firstWord) + " /ZQ";
-  } else if (name == "ZQSHOW" || name == "ZQNOTES" || name == "ZQQUOTE") {
+  } else if (!name.empty()) {
     if (blank == std::string::npos)
       command += " /ZQ";
     else

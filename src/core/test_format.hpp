@@ -42,6 +42,28 @@ inline std::string ProgramCommand(std::string_view operand) {
   return command;
 }
 
+// The companion program of the authoring system that a command starts, recognised by the name
+// part of its first word (no drive, directory or extension) in any case: "ZQCALC", "ZQCALEND",
+// "ZQNOTES", "ZQQUOTE" or "ZQSHOW"; empty for any other program. The player adds their switch,
+// and the authoring tool says which it is, by this one rule.
+inline std::string_view CompanionProgram(std::string_view command) {
+  std::string_view word = command.substr(0, command.find(' '));
+  if (const std::size_t slash = word.find_last_of("\\/:"); slash != std::string_view::npos)
+    word.remove_prefix(slash + 1);
+  if (const std::size_t dot = word.rfind('.'); dot != std::string_view::npos)
+    word = word.substr(0, dot);
+  for (const std::string_view companion : {"ZQCALC", "ZQCALEND", "ZQNOTES", "ZQQUOTE", "ZQSHOW"}) {
+    if (word.size() != companion.size())
+      continue;
+    bool same = true;
+    for (std::size_t i = 0; i < word.size() && same; ++i)
+      same = (word[i] >= 'a' && word[i] <= 'z' ? word[i] - 'a' + 'A' : word[i]) == companion[i];
+    if (same)
+      return companion;
+  }
+  return {};
+}
+
 // Whether a Z or U command line runs its program from the player's directory: a U line always
 // does, a Z line only in the plain form (the comma form is looked up along the search path).
 inline bool UsesPlayerDirectory(std::string_view line) {

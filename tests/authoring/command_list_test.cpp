@@ -84,7 +84,8 @@ const std::string kNotes =
     "T.toml:12:6: note: the command of band 10 runs \"TOP X,Y\" along the search path, swapped "
     "out\n"
     "T.toml:13:5: note: the command of band 3 pauses for \"2\" seconds or until a key\n"
-    "T.toml:17:11: note: utility 1 runs \"ZQCALC\" from the player's directory\n"
+    "T.toml:17:11: note: utility 1 runs \"ZQCALC\" from the player's directory: the calculator, "
+    "a companion program shipped with the player\n"
     "T.toml:23:9: note: question 1 more runs \"HINT A\" from the player's directory\n"
     "T.toml:25:1: note: question 1 explanation runs \" EXPLAIN\" from the player's directory\n"
     "T.toml:26:1: note: question 1 explanation pauses for \"1\" seconds or until a key\n";

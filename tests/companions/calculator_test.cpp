@@ -105,7 +105,7 @@ TEST(Calculator, ShowsWhatAPocketCalculatorShows) {
       {"100000x100000=", "E"},
       {"9999999999x9999999999=", "E"},
       {"1/0=", "E"},
-      {"1/0=5+5=", "E"},    // only clear ends the error
+      {"1/0=5+5=", "E"},  // only clear ends the error
       {"1/0=c5+5=", "10"},
       {"0.000000001/10=", "0"},  // below the last place the display has
       {"0.000000005/10=", "0.000000001"},
@@ -139,10 +139,15 @@ TEST(Decimal, ParsesAndShowsNumbersExactly) {
     std::string_view text;
     std::optional<std::string> shown;
   } cases[] = {
-      {"0", "0"},         {"-0.50", "-0.5"},        {"123.456", "123.456"},
-      {"1e3", std::nullopt}, {"", std::nullopt},    {"1.2.3", std::nullopt},
+      {"0", "0"},
+      {"-0.50", "-0.5"},
+      {"123.456", "123.456"},
+      {"1e3", std::nullopt},
+      {"", std::nullopt},
+      {"1.2.3", std::nullopt},
       {"12345678901", std::nullopt},  // eleven whole digits: the display's E
-      {"0.12345678949", "0.123456789"}, {"0.12345678950", "0.12345679"},
+      {"0.12345678949", "0.123456789"},
+      {"0.12345678950", "0.12345679"},
       {"-9.9999999999", "-10"},
   };
   for (const auto& c : cases) {
@@ -196,12 +201,13 @@ TEST(CalculatorScreen, ResultOfTheFirstSumShown) {
 // The buttons by the mouse: 7 x 6 = on the keypad, the memory marked on the display.
 TEST(CalculatorScreen, ButtonsClickedWithTheMouse) {
   HeadlessRig rig;
-  rig.display.Click(29, 12)      // 7
-      .Click(48, 14)             // x
-      .Click(41, 14)             // 6
-      .Click(53, 18)             // =
-      .Click(47, 10)             // M+
-      .Click(22, 3)              // outside the keypad: nothing
+  rig.display
+      .Click(29, 12)  // 7
+      .Click(48, 14)  // x
+      .Click(41, 14)  // 6
+      .Click(53, 18)  // =
+      .Click(47, 10)  // M+
+      .Click(22, 3)   // outside the keypad: nothing
       .Key(key::kEsc);
   RunCalculator(rig.tk);
   EXPECT_EQ(rig.TextAt(50, kDisplayRow, 2), "42");

@@ -7,10 +7,8 @@
 namespace ql {
 namespace {
 
-constexpr CompanionInfo kNotes{.name = "zqnotes",
-                               .purpose = "A notes pad.",
-                               .takesFile = true,
-                               .fileHelp = "the notes"};
+constexpr CompanionInfo kNotes{
+    .name = "zqnotes", .purpose = "A notes pad.", .takesFile = true, .fileHelp = "the notes"};
 constexpr CompanionInfo kCalc{.name = "zqcalc", .purpose = "A calculator."};
 
 CompanionCommandLine Read(const CompanionInfo& info, std::vector<std::string> arguments) {
@@ -59,8 +57,9 @@ TEST(CompanionOptions, RefusedOptionsAndAMissingFile) {
     const CompanionCommandLine line = Read(kNotes, c.arguments);
     EXPECT_FALSE(line.options);
     EXPECT_EQ(line.exitCode, 2);
-    EXPECT_EQ(line.err, std::string(c.complaint) +
-                            "Usage: zqnotes [--] FILE\nRun 'zqnotes --help' for more information.\n");
+    EXPECT_EQ(line.err,
+              std::string(c.complaint) +
+                  "Usage: zqnotes [--] FILE\nRun 'zqnotes --help' for more information.\n");
   }
   // Started by the player without a FILE, the program says so in its window.
   EXPECT_TRUE(Read(kNotes, {"/ZQ"}).options);

@@ -29,12 +29,12 @@ Lines After(Lines start, std::initializer_list<std::uint8_t> keys,
 TEST(NotesText, LineEditorKeysOverManyLines) {
   using namespace key;
   EXPECT_EQ(After({}, {'h', 'i'}), (Lines{"hi"}));
-  EXPECT_EQ(After({"ab"}, {kRight, kEnter}), (Lines{"a", "b"}));        // Enter breaks the line
-  EXPECT_EQ(After({"a", "b"}, {kBackspace}, {1, 0}), (Lines{"ab"}));     // and Backspace joins
-  EXPECT_EQ(After({"a", "b"}, {kEnd, kDel}), (Lines{"ab"}));            // so does Del at the end
+  EXPECT_EQ(After({"ab"}, {kRight, kEnter}), (Lines{"a", "b"}));      // Enter breaks the line
+  EXPECT_EQ(After({"a", "b"}, {kBackspace}, {1, 0}), (Lines{"ab"}));  // and Backspace joins
+  EXPECT_EQ(After({"a", "b"}, {kEnd, kDel}), (Lines{"ab"}));          // so does Del at the end
   EXPECT_EQ(After({"abc"}, {kEnd, kBackspace, kHome, kDel}), (Lines{"b"}));
   EXPECT_EQ(After({"abc"}, {kIns, 'X', 'Y', 'Z', 'W'}), (Lines{"XYZW"}));  // overwrite, then on
-  EXPECT_EQ(After({"abc"}, {kRight, 'X'}), (Lines{"aXbc"}));              // insert at first
+  EXPECT_EQ(After({"abc"}, {kRight, 'X'}), (Lines{"aXbc"}));               // insert at first
   EXPECT_EQ(After({"one", "two", "three"}, {kDown, kDown, kEnd, '!'}),
             (Lines{"one", "two", "three!"}));
   EXPECT_EQ(After({"long line", "x"}, {kEnd, kDown, 'y'}), (Lines{"long line", "xy"}));

@@ -12,9 +12,19 @@ using testing::HeadlessRig;
 using Lines = std::vector<std::string>;
 
 TEST(Quotations, SeparatedByEmptyLinesWithAnAuthorLastWhenItStartsWithADash) {
-  const Lines file = {"",          "To be or not to be.", "- Shakespeare", "", "   ",
-                      "Two lines", "of text",             "",              "",  "-1 is a number", "",
-                      "Last one",  "  -- Anonymous  "};
+  const Lines file = {"",
+                      "To be or not to be.",
+                      "- Shakespeare",
+                      "",
+                      "   ",
+                      "Two lines",
+                      "of text",
+                      "",
+                      "",
+                      "-1 is a number",
+                      "",
+                      "Last one",
+                      "  -- Anonymous  "};
   const std::vector<Quotation> quotations = ReadQuotations(file);
   ASSERT_EQ(quotations.size(), 4u);
   EXPECT_EQ(quotations[0], (Quotation{{"To be or not to be."}, "- Shakespeare"}));

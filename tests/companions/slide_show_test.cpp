@@ -26,9 +26,9 @@ TEST(Slides, SeparatedByAFormFeedOrALineOfThreeDashes) {
 }
 
 TEST(Slides, ColoursLineSetsTheScreensColours) {
-  const std::vector<Slide> slides = ReadSlides({"#COLOURS yellow blue", "a", "---",
-                                                "#colours Light Grey black", "---",
-                                                "#COLOURS white light red", "---", "plain"});
+  const std::vector<Slide> slides =
+      ReadSlides({"#COLOURS yellow blue", "a", "---", "#colours Light Grey black", "---",
+                  "#COLOURS white light red", "---", "plain"});
   ASSERT_EQ(slides.size(), 4u);
   EXPECT_EQ(slides[0], (Slide{{"a"}, 14, 1}));
   EXPECT_EQ(slides[1], (Slide{{}, 7, 0}));
