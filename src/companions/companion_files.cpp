@@ -4,7 +4,7 @@
 
 #include "platform/cp437.hpp"
 #include "platform/file_reader.hpp"
-#include "platform/files.hpp"
+#include "platform/file_system.hpp"
 
 namespace ql {
 namespace {

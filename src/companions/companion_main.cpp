@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/run_time_error.hpp"
-#include "platform/terminal_platform.hpp"
+#include "terminal/terminal_platform.hpp"
 
 namespace ql {
 namespace {
