@@ -22,5 +22,20 @@ TEST(PackageE2E, TheInstalledPlayerPlaysTheInstalledDemo) {
   EXPECT_TRUE(term.WaitForText("The Solar System - a qlplay demo", kTimeoutMs));
 }
 
+// The companion programs a test's utilities start are in the player's program directory, and
+// the files the demo's slide show and quotation open are beside the demo.
+TEST(PackageE2E, TheCompanionsAreInstalledInThePlayersProgramDirectory) {
+  const std::filesystem::path root = QL_PACKAGE_ROOT;
+  for (const char* name : {"zqcalc", "zqcalend", "zqnotes", "zqquote", "zqshow"}) {
+    const std::filesystem::path program = root / QL_PROGRAMDIR / name;
+    ASSERT_TRUE(std::filesystem::exists(program)) << program;
+    PtyTerminal term({program.string(), "--version"}, PtyTerminal::Options{});
+    EXPECT_EQ(term.WaitExit(kTimeoutMs), 0) << name;
+    EXPECT_EQ(term.RowText(1).substr(0, std::string(name).size()), name);
+  }
+  for (const char* file : {"SLIDES.TXT", "QUOTES.TXT"})
+    EXPECT_TRUE(std::filesystem::exists(root / "usr/share/qlplay/examples" / file)) << file;
+}
+
 }  // namespace
 }  // namespace ql
