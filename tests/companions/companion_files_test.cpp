@@ -6,9 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/run_time_error.hpp"
+#include "support/scratch_dir.hpp"
 #include "support/temp_directory.hpp"
 
 namespace ql {
@@ -16,13 +16,7 @@ namespace {
 
 using testing_support::TempDirectory;
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing_support::ReadFile;
 
 int CodeOf(const std::function<void()>& run) {
   try {
@@ -64,11 +58,11 @@ TEST(CompanionFiles, FoundWhateverTheCaseAndWrittenAsDosText) {
   std::ofstream("notes.txt") << "first\nsecond\n";
   EXPECT_EQ(ReadTextLines("NOTES.TXT", TextBytes::kCp437), (Lines{"first", "second"}));
   WriteTextLines("NOTES.TXT", {"first", "caf\x82", ""});
-  EXPECT_EQ(ReadAll("notes.txt"), "first\r\ncaf\x82\r\n\r\n");
+  EXPECT_EQ(ReadFile("notes.txt"), "first\r\ncaf\x82\r\n\r\n");
   EXPECT_FALSE(fs::exists("NOTES.TXT"));
   // A new file takes the case it is given, and nothing is left beside it.
   WriteTextLines("New.TXT", {});
-  EXPECT_EQ(ReadAll("New.TXT"), "");
+  EXPECT_EQ(ReadFile("New.TXT"), "");
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2);
 }
 

@@ -6,10 +6,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/key_codes.hpp"
 #include "support/headless_rig.hpp"
+#include "support/scratch_dir.hpp"
 
 namespace ql {
 namespace {
@@ -17,13 +17,7 @@ namespace {
 using testing::HeadlessRig;
 using testing::TempDirectory;
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing_support::ReadFile;
 
 CompanionOptions FromPlayer(std::string file) {
   return {.file = std::move(file), .fromPlayer = true};
@@ -34,7 +28,7 @@ TEST(NotesProgram, AMissingFileIsCreatedWithWhatWasTyped) {
   HeadlessRig rig;
   rig.display.Keys("Remember Oslo").Key(key::kEnter).Keys("caf\x82").Key(key::kEsc);
   RunNotesProgram(rig.tk, FromPlayer("NOTES.TXT"));
-  EXPECT_EQ(ReadAll("NOTES.TXT"), "Remember Oslo\r\ncaf\x82\r\n");
+  EXPECT_EQ(ReadFile("NOTES.TXT"), "Remember Oslo\r\ncaf\x82\r\n");
 }
 
 TEST(NotesProgram, AnExistingFileIsFoundWhateverItsCaseAndReplacedWhole) {
@@ -43,7 +37,7 @@ TEST(NotesProgram, AnExistingFileIsFoundWhateverItsCaseAndReplacedWhole) {
   HeadlessRig rig;
   rig.display.Key(key::kDel).Key(key::kEsc);
   RunNotesProgram(rig.tk, FromPlayer("Notes.Txt"));
-  EXPECT_EQ(ReadAll("notes.txt"), "ne\r\ntwo\r\n");
+  EXPECT_EQ(ReadFile("notes.txt"), "ne\r\ntwo\r\n");
   EXPECT_FALSE(fs::exists("Notes.Txt"));
 }
 

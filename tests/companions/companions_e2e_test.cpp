@@ -5,13 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "authoring/test_writer.hpp"
 #include "e2e/pty_input.hpp"
+#include "support/scratch_dir.hpp"
 #include "support/temp_directory.hpp"
 #include "terminal/pty_terminal.hpp"
 
@@ -24,15 +24,9 @@ using testing::kStartMs;
 using testing::kTimeoutMs;
 using testing::TrueColour;
 using testing::WaitForTextGone;
+using testing_support::ReadFile;
 
 const std::string kProgramDir = QL_PROGRAM_DIR;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // A test whose information screen offers the five companions, one of them written in small
 // letters, as tests written for the DOS player name them.
@@ -155,7 +149,7 @@ TEST(CompanionsE2E, EachStartsFromTheUtilitiesListAndGivesThePlayerItsScreenBack
   EXPECT_TRUE(player.WaitRow(6, "caf\u00E9")) << term.ScreenText();
   term.Send("\x1b");
   player.ExpectScreenBack("Esc saves and leaves");
-  EXPECT_EQ(ReadAll("NOTES.TXT"), "Remember: Jupiter\r\ncaf\x82\r\n");
+  EXPECT_EQ(ReadFile("NOTES.TXT"), "Remember: Jupiter\r\ncaf\x82\r\n");
 
   // The quotation, found in quotes.txt whatever the case of its name; any key leaves.
   player.Start(3, "Knowledge is power.");
@@ -224,10 +218,10 @@ TEST(CompanionsE2E, NotesPadFromAShellFindsItsFileWhateverTheCase) {
   ASSERT_TRUE(term.WaitForText("old line", kStartMs)) << term.ScreenText();
   term.Send("\x1b[F new\x1bOQ");  // End, typing, F2
   ASSERT_TRUE(term.WaitForText("Saved", kTimeoutMs)) << term.ScreenText();
-  EXPECT_EQ(ReadAll("notes.txt"), "old line new\r\n");
+  EXPECT_EQ(ReadFile("notes.txt"), "old line new\r\n");
   term.Send("!\x1b");
   EXPECT_EQ(term.WaitExit(kTimeoutMs), 0);
-  EXPECT_EQ(ReadAll("notes.txt"), "old line new!\r\n");
+  EXPECT_EQ(ReadFile("notes.txt"), "old line new!\r\n");
   EXPECT_FALSE(fs::exists("Notes.TXT"));
   EXPECT_FALSE(term.AltScreen());
 }
