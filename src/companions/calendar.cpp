@@ -140,8 +140,9 @@ class CalendarScreen {
       return;
     const chrono::year_month_day date = shown_.year() / shown_.month() / chrono::day(day);
     // Today in yellow on red, as the player marks what matters; the day chosen lit in black on
-    // cyan; both at once keep today's red.
-    int fore = kWhite, back = kBlue;
+    // cyan; both at once keep today's red. The other days are light grey, so that today stands
+    // out in bright letters on a monochrome terminal too.
+    int fore = kLightGrey, back = kBlue;
     if (date == shown_) {
       fore = kBlack;
       back = kCyan;

@@ -47,8 +47,10 @@ void AppendExpandingTabs(std::string& line, char c) {
 }  // namespace
 
 std::vector<std::string> SplitTextLines(std::string_view text, TextBytes bytes) {
-  if (const std::size_t end = text.find(kEndOfFile); end != std::string_view::npos)
-    text = text.substr(0, end);
+  // The mark DOS editors put after the text; one inside a file is a character of it, kept so
+  // that the notes pad's save loses nothing.
+  while (text.ends_with(kEndOfFile))
+    text.remove_suffix(1);
   std::string converted;
   if (bytes == TextBytes::kUtf8OrCp437 && IsWholeUtf8(text)) {
     converted = Utf8ToCp437(text);

@@ -24,8 +24,8 @@ enum class TextBytes {
   kUtf8OrCp437,  // UTF-8 when the whole file is valid UTF-8, else code page 437
 };
 
-// The file's lines in code page 437: CR LF or LF ends a line, a DOS end-of-file mark (26) ends
-// the text, tabs become blanks to the next multiple of 8. Form feeds stay in the lines.
+// The file's lines in code page 437: CR LF or LF ends a line, a DOS end-of-file mark (26) at the
+// end is dropped, tabs become blanks to the next multiple of 8. Form feeds stay in the lines.
 std::vector<std::string> ReadTextLines(std::string_view hostName, TextBytes bytes);
 // The lines as a DOS text file (CR LF after each), replacing the file whole: a failed write
 // leaves the old file, never part of the new one. A missing file is created.

@@ -22,11 +22,9 @@ constexpr int kTextRows = kBottom - kTop - 1;
 }  // namespace
 
 NotesText::NotesText(std::vector<std::string> lines) : lines_(std::move(lines)) {
+  // A longer line of the file is kept whole, so saving loses nothing; it only takes no more.
   if (lines_.empty())
     lines_.emplace_back();
-  for (std::string& line : lines_)
-    if (line.size() > kMaxLineLength)
-      line.resize(kMaxLineLength);
 }
 
 void NotesText::MoveTo(std::size_t line, std::size_t column) {

@@ -16,7 +16,7 @@ namespace ql {
 // and Del at its end to join two, Up, Down, PgUp, PgDn, Ctrl-Home and Ctrl-End to move.
 class NotesText {
  public:
-  // The most a line holds, as the line editor's field.
+  // The most a line takes typed or joined, as the line editor's field holds.
   static constexpr std::size_t kMaxLineLength = 255;
 
   explicit NotesText(std::vector<std::string> lines);

@@ -99,6 +99,7 @@ TEST(CalendarScreen, DayChosenLitAndTodayStillMarked) {
   RunCalendar(rig.tk, kToday, chrono::Monday);
   EXPECT_EQ(rig.AttrAt(27 + 5 * 4, 10), MakeAttr(colour::kYellow, colour::kRed));
   EXPECT_EQ(rig.AttrAt(27 + 6 * 4, 10), MakeAttr(colour::kBlack, colour::kCyan));
+  EXPECT_EQ(rig.AttrAt(27, 11), MakeAttr(colour::kLightGrey, colour::kBlue));  // Monday the 4th
   EXPECT_EQ(rig.display.RowText(18).find("today"), std::string::npos);
 }
 

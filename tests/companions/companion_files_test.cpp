@@ -39,7 +39,13 @@ TEST(CompanionFiles, LinesOfDosAndUnixText) {
       {"one\ntwo", TextBytes::kCp437, {"one", "two"}},
       {"one\n\n\nfour\n", TextBytes::kCp437, {"one", "", "", "four"}},
       {"", TextBytes::kCp437, {}},
-      {"end\r\n\x1Ahidden", TextBytes::kCp437, {"end"}},
+      {"end\r\n\x1A", TextBytes::kCp437, {"end"}},
+      {"end\x1A\x1A", TextBytes::kCp437, {"end"}},
+      {"a\x1A"
+       "b\r\n",
+       TextBytes::kCp437,
+       {"a\x1A"
+        "b"}},  // inside the text, a character
       {"a\tb\t\tc", TextBytes::kCp437, {"a       b               c"}},
       {"lone\rcr", TextBytes::kCp437, {"lone\rcr"}},
       {"page\fnext", TextBytes::kCp437, {"page\fnext"}},

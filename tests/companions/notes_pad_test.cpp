@@ -53,7 +53,10 @@ TEST(NotesText, ALineHoldsAtMostWhatTheLineEditorsFieldHolds) {
   // Joining keeps to the limit; what does not fit stays on the line below.
   EXPECT_EQ(After({full.substr(3), "bcdef"}, {key::kEnd, key::kDel}),
             (Lines{full.substr(3) + "bcd", "ef"}));
-  EXPECT_EQ(NotesText({std::string(300, 'z')}).Lines()[0].size(), NotesText::kMaxLineLength);
+  // A longer line of a file is kept whole, so a save loses nothing of it.
+  const std::string longer(300, 'z');
+  EXPECT_EQ(After({longer}, {key::kEnd, 'b', key::kHome, 'c'}), (Lines{longer}));
+  EXPECT_EQ(After({longer, "next"}, {key::kEnd, key::kDel}), (Lines{longer, "next"}));
 }
 
 struct SavedNotes {
