@@ -36,7 +36,9 @@ struct Picture {
 struct ScreenNotes {
   Focus focus;
   std::vector<Picture> pictures;
-  int windows = 0;                 // windows open
+  int windows = 0;  // windows open
+  // The window opened last, frame included, while one is open.
+  int windowLeft = 0, windowTop = 0, windowRight = 0, windowBottom = 0;
   std::uint32_t screenSerial = 0;  // changes whenever a whole new screen is started
 };
 

@@ -400,6 +400,12 @@ void Toolkit::StartNewScreen() {
 ScreenNotes Toolkit::Notes() const {
   ScreenNotes notes = notes_;
   notes.windows = OpenWindows();
+  if (!windows_.empty()) {
+    notes.windowLeft = windows_.back().left;
+    notes.windowTop = windows_.back().top;
+    notes.windowRight = windows_.back().right;
+    notes.windowBottom = windows_.back().bottom;
+  }
   if (notes.focus.kind != Focus::Kind::Window || windows_.empty())
     return notes;
   // The window's first character that is not blank or drawing; its top left inside cell

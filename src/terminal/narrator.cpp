@@ -20,6 +20,12 @@ bool Blank(char c) {
   return c == ' ';
 }
 
+// The pointers that mark a highlighted item (► item ◄) or a key (◄┘): the focus line says
+// what they point at.
+bool IsMarker(std::uint8_t ch) {
+  return ch == 0x10 || ch == 0x11 || ch == 0x1E || ch == 0x1F;
+}
+
 // The rows as a reader sees them: drawing characters blank, pictures as their words.
 Rows ReadRows(const ScreenBuffer& screen, const std::vector<Picture>& pictures) {
   Rows rows;
@@ -29,7 +35,7 @@ Rows ReadRows(const ScreenBuffer& screen, const std::vector<Picture>& pictures) 
     for (int col = 1; col <= kColumns; ++col) {
       const std::uint8_t ch = screen.At(col, row).ch;
       text[static_cast<std::size_t>(col - 1)] =
-          ch == 0 || IsCp437Drawing(ch) ? ' ' : static_cast<char>(ch);
+          ch == 0 || IsCp437Drawing(ch) || IsMarker(ch) ? ' ' : static_cast<char>(ch);
     }
   }
   for (const Picture& p : pictures) {
@@ -150,8 +156,9 @@ std::vector<Narrator::Said> Narrator::Whole(const Rows& rows) const {
 }
 
 // The changed part of each changed row, widened to the whole piece of text it falls in (a
-// piece ends at a gap of three blanks), so "Correct:  2" is said, not "2".
-std::vector<Narrator::Said> Narrator::Changes(const Rows& rows) const {
+// piece ends at a gap of three blanks), so "Correct:  2" is said, not "2". On the rows of an
+// open window only its own columns count: what stands beside it is the screen under it.
+std::vector<Narrator::Said> Narrator::Changes(const Rows& rows, const ScreenNotes& notes) const {
   std::vector<Said> said;
   int changed = 0;
   for (int row = 1; row <= kRows; ++row) {
@@ -160,10 +167,17 @@ std::vector<Narrator::Said> Narrator::Changes(const Rows& rows) const {
     if (now == before)
       continue;
     ++changed;
-    std::size_t first = 0;
-    while (now[first] == before[first])
+    std::size_t lo = 0, hi = now.size() - 1;
+    if (notes.windows > 0 && row >= notes.windowTop && row <= notes.windowBottom) {
+      lo = static_cast<std::size_t>(std::clamp(notes.windowLeft, 1, kColumns) - 1);
+      hi = static_cast<std::size_t>(std::clamp(notes.windowRight, 1, kColumns) - 1);
+    }
+    std::size_t first = lo;
+    while (first <= hi && now[first] == before[first])
       ++first;
-    std::size_t last = now.size() - 1;
+    if (first > hi)
+      continue;  // the change is beside the window
+    std::size_t last = hi;
     while (now[last] == before[last])
       --last;
     while (first <= last && Blank(now[first]))
@@ -172,9 +186,9 @@ std::vector<Narrator::Said> Narrator::Changes(const Rows& rows) const {
       --last;
     if (first > last)
       continue;  // the row was blanked
-    while (first > 0 && !GapBefore(now, first))
+    while (first > lo && !GapBefore(now, first))
       --first;
-    while (last + 1 < now.size() && !GapAfter(now, last + 1))
+    while (last < hi && !GapAfter(now, last + 1))
       ++last;
     std::string text = Tidy(std::string_view(now).substr(first, last - first + 1));
     if (!text.empty())
@@ -281,7 +295,7 @@ std::string Narrator::Frame(const ScreenBuffer& screen, const ScreenNotes& notes
     if (whole)
       said = Whole(rows);
     else if (!back)
-      said = Changes(rows);
+      said = Changes(rows, notes);
     const bool moved = focus.kind != focus_.kind || focus.col != focus_.col ||
                        focus.row != focus_.row || focus.name != focus_.name;
     if (field) {

@@ -47,7 +47,7 @@ class Narrator {
   void AppendLines(std::string& out, std::string_view text);
   std::string FocusLine(const Focus& focus) const;
   std::vector<Said> Whole(const Rows& rows) const;
-  std::vector<Said> Changes(const Rows& rows) const;
+  std::vector<Said> Changes(const Rows& rows, const ScreenNotes& notes) const;
   void OpenField(const ScreenBuffer& screen, const Rows& rows, const Focus& field,
                  std::vector<Said>& said, std::string& out);
   void Echo(const std::string& content, std::string& out);

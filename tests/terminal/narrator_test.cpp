@@ -67,6 +67,23 @@ TEST_F(NarratorTest, ChangedRowsSayTheirPieceOfTextAndAWindowThatClosesOnlyTheFo
   EXPECT_EQ(Said(), "\nHelp") << "back on the screen as it was: only where the taker is";
 }
 
+// A window over text says its own text, not the pieces of the screen beside it; a list's
+// highlight markers move with the focus, which names the item in one line.
+TEST_F(NarratorTest, AWindowSaysOnlyItsOwnColumnsAndAListStepOneLine) {
+  tk.ClearScreen();
+  tk.PutText(1, 5, 7, 0, "Utilities  lists the programs this test offers");
+  Said();
+  tk.OpenWindow(3, 4, 60, 7, 0, 3, kDoubleLine);
+  tk.PutText(5, 5, 0, 3, "\x10  How to answer  \x11");
+  tk.PutText(5, 6, 0, 3, "   Help and Utilities");
+  tk.SetFocus(5, 5, "How to answer");
+  EXPECT_EQ(Said(), "\nHow to answer\nHelp and Utilities\nHow to answer");
+  tk.PutText(5, 5, 0, 3, "   How to answer   ");
+  tk.PutText(5, 6, 0, 3, "\x10  Help and Utilities  \x11");
+  tk.SetFocus(5, 6, "Help and Utilities");
+  EXPECT_EQ(Said(), "\nHelp and Utilities");
+}
+
 TEST_F(NarratorTest, APictureIsSaidByItsWords) {
   tk.ClearScreen();
   tk.PutText(1, 23, 15, 1, "Score:");
