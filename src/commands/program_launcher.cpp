@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/run_context.hpp"
@@ -62,13 +63,21 @@ std::string QuotedForShell(std::string_view text) {
 // The command line in the host's bytes, the player's directory in front of it quoted. A program
 // named from the player's directory is found there whatever the case its name is written in, by
 // the player's rule for files: "#UZQCALC" and "#Uzqcalc" both start the zqcalc installed beside
-// the player.
+// the player, and so does "#UZQCALC.EXE".
 std::string HostCommand(std::string_view hostDirectory, const std::string& command) {
   const std::size_t blank = std::min(command.find(' '), command.size());
   const std::string_view word = std::string_view(command).substr(0, blank);
   if (hostDirectory.empty() || word.empty() || word.find_first_of("\\/:") != std::string::npos)
     return QuotedForShell(hostDirectory) + Cp437NameToHost(command);
-  const std::string found = HostPathIn(std::string(hostDirectory), word);
+  const std::string directory(hostDirectory);
+  std::string found = HostPathIn(directory, word);
+  // A companion named as DOS named it, "ZQCALC.EXE", is the program of its bare name here,
+  // where programs have no extension.
+  const std::string_view companion = CompanionProgram(word);
+  if (!companion.empty() && word.size() > companion.size() && !HostEntryExists(found)) {
+    if (std::string bare = HostPathIn(directory, companion); HostEntryExists(bare))
+      found = std::move(bare);
+  }
   return QuotedForShell(hostDirectory) + found.substr(found.rfind('/') + 1) +
          Cp437NameToHost(std::string_view(command).substr(blank));
 }

@@ -88,8 +88,8 @@ TEST(RunProgram, NamesInTheLineReachTheShellInTheLocalesBytes) {
 }
 
 // A program named from the player's directory is found there in whatever case the test writes
-// its name; a name with nothing beside it in any case, or with a directory of its own, goes
-// to the interpreter as written.
+// its name, a companion also by its DOS name; a name with nothing beside it in any case, or with
+// a directory of its own, goes to the interpreter as written.
 TEST(RunProgram, ProgramInThePlayersDirectoryFoundWhateverItsCase) {
   const ScopedEnv comspec("COMSPEC", std::nullopt);
   TempDirectory dir;
@@ -106,6 +106,11 @@ TEST(RunProgram, ProgramInThePlayersDirectoryFoundWhateverItsCase) {
       {"ZQNOTES NOTES.TXT", "ZqNotes /ZQ  NOTES.TXT"},
       {"NOSUCH one two", "NOSUCH one two"},
       {"SUB/ZQCALC", "SUB/ZQCALC /ZQ"},
+      // A companion's DOS name is its program here; any other program keeps its extension.
+      {"ZQCALC.EXE", "zqcalc /ZQ"},
+      {"zqnotes.exe NOTES.TXT", "ZqNotes /ZQ  NOTES.TXT"},
+      {"ZQSHOW.EXE S.TXT", "ZQSHOW.EXE /ZQ  S.TXT"},
+      {"NOSUCH.EXE", "NOSUCH.EXE"},
   };
   for (const Case& c : cases) {
     LauncherRig rig;
