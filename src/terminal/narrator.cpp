@@ -287,7 +287,8 @@ std::string Narrator::Frame(const ScreenBuffer& screen, const ScreenNotes& notes
   }
   if (!echoed) {
     lineOpen_ = false;
-    const bool whole = fresh_ || notes.screenSerial != serial_;
+    // A new screen that is the one just said (a screen kept while a pause ran) is not new.
+    const bool whole = fresh_ || (notes.screenSerial != serial_ && rows != rows_);
     const auto depth = static_cast<std::size_t>(std::max(notes.windows, 0));
     const bool back =
         !whole && notes.windows < windows_ && depth < byDepth_.size() && byDepth_[depth] == rows;

@@ -51,6 +51,21 @@ class PickListTest : public ::testing::Test, public testing::ScreenFixture {
   std::uint8_t MarkCell(int row) const { return tk.Screen().At(kFrameRight, row).ch; }
 };
 
+// The hidden cursor stands on the current item's row at every wait, and the focus names it.
+TEST_F(PickListTest, TheHiddenCursorFollowsTheCurrentItem) {
+  tk.CursorOff();
+  display.Key(kDown).Key(kDown).Key(kUp).Key(kEnter);
+  EXPECT_EQ(Pick(kThree).PickChoice, 2);
+  std::vector<int> rows;
+  for (const Cursor& cursor : display.Cursors()) {
+    EXPECT_TRUE(cursor.hidden);
+    EXPECT_EQ(cursor.col, kLeftColumn + 1);
+    rows.push_back(cursor.row);
+  }
+  EXPECT_EQ(rows, (std::vector<int>{6, 7, 8, 7}));
+  EXPECT_EQ(display.LastNotes().focus.name, "Bravo");
+}
+
 struct KeyCase {
   const char* name;
   bool twelve;  // twelve items, else three

@@ -22,6 +22,7 @@ class FrameLog final : public Display {
     if (screens_.empty() || !(screens_.back() == screen))
       screens_.push_back(screen);
   }
+  void Annotate(const ScreenNotes& notes) override { inner_.Annotate(notes); }
   std::optional<InputEvent> WaitEvent(int timeoutMs) override {
     return inner_.WaitEvent(timeoutMs);
   }

@@ -84,6 +84,21 @@ TEST_F(NarratorTest, AWindowSaysOnlyItsOwnColumnsAndAListStepOneLine) {
   EXPECT_EQ(Said(), "\nHelp and Utilities");
 }
 
+// A screen kept in a slot and put back as it was (around a pause) is not said again.
+TEST_F(NarratorTest, AScreenPutBackAsItWasIsNotSaidAgain) {
+  tk.ClearScreen();
+  tk.PutText(1, 2, 7, 0, "Which planet has the largest mass?");
+  tk.SetFocus(8, 22, "Answer A: Saturn");
+  Said();
+  tk.StoreScreenSlot(Toolkit::kScreenKeptSlot);
+  tk.RecallScreenSlot(Toolkit::kScreenKeptSlot);
+  EXPECT_EQ(Said(), "");
+  tk.RecallScreenSlot(Toolkit::kScreenKeptSlot);
+  tk.PutText(1, 3, 7, 0, "A. Saturn");
+  EXPECT_EQ(Said(), "\nWhich planet has the largest mass?\nA. Saturn\nAnswer A: Saturn")
+      << "one that differs is a new screen";
+}
+
 TEST_F(NarratorTest, APictureIsSaidByItsWords) {
   tk.ClearScreen();
   tk.PutText(1, 23, 15, 1, "Score:");
