@@ -107,9 +107,14 @@ class Reservation {
   SwapExecutor& executor_;
 };
 
-// The first of ~zqtemp.001 to ~zqtemp.009 in the temporary directory that does not exist.
-std::optional<std::string> FreeSwapFileName() {
-  const std::string stem = TemporaryDirectory() + "/~zqtemp.00";
+// The first of ~zqtemp.001 to ~zqtemp.009 that does not exist in the player's own directory
+// for them; nothing when all nine are taken. Without such a directory the name is empty: only
+// expanded memory can then take the stores, else the program runs without swapping.
+std::optional<std::string> FreeSwapFileName(SwapExecutor* executor) {
+  const std::string directory = executor != nullptr ? executor->SwapFileDirectory() : "";
+  if (directory.empty())
+    return std::string();
+  const std::string stem = directory + "/~zqtemp.00";
   for (char digit = '1'; digit <= '9'; ++digit) {
     std::string name = stem + digit;
     if (!HostEntryExists(name))
@@ -167,7 +172,7 @@ void RunProgram(RunContext& ctx, std::string_view command, std::string_view host
 void RunProgramSwapped(RunContext& ctx, std::string_view command, std::string_view hostDirectory) {
   RunKeepingDirectory(ctx, command, [&](const std::string& adjusted) {
     const std::uint8_t textAttr = ctx.toolkit.TextAttr();
-    const std::optional<std::string> swapFile = FreeSwapFileName();
+    const std::optional<std::string> swapFile = FreeSwapFileName(ctx.executor);
     if (!swapFile)
       return false;  // all nine names taken: nothing is run
     if (ctx.executor == nullptr || !ctx.executor->SwapPrepare(*swapFile)) {

@@ -200,8 +200,8 @@ void ImageSwapper::SwapRelease() {
 void ImageSwapper::EndAtOnce(int code) {
   // The stores are lost: nothing above may run any more, so no destructor, no exit handler.
   RestoreTerminalAtOnce();
-  if (fileReserved_)
-    unlink(path_);
+  // What a signal's end would remove: the swap file and the directory it is in.
+  RunSignalCleanups();
   Say(code == kCannotRemap   ? "qlplay: the player's memory could not be mapped again\n"
       : code == kFileDamaged ? "qlplay: the swap file was damaged; the player's memory is lost\n"
                              : "qlplay: the player's memory could not be read back\n");

@@ -8,6 +8,8 @@
 
 #include "host/expanded_memory.hpp"
 #include "host/store_arena.hpp"
+#include "host/swap_directory.hpp"
+#include "platform/directory_keeper.hpp"
 #include "platform/process_launcher.hpp"
 #include "platform/swap_executor.hpp"
 
@@ -33,6 +35,8 @@ class ImageSwapper final : public SwapExecutor {
   bool SwapPrepare(const std::string& swapFilePath) override;
   int SwapRun(const std::string& program, const std::vector<std::string>& arguments) override;
   void SwapRelease() override;
+  // A directory of the player's own in the temporary directory (TMPDIR, else /tmp).
+  std::string SwapFileDirectory() override { return swapDirectory_.Path(); }
 
   // Free bytes on the file system of a directory, -1 when it cannot be told; tests put their
   // own in place of the host's.
@@ -54,6 +58,8 @@ class ImageSwapper final : public SwapExecutor {
   void ReadBack();
   [[noreturn]] void EndAtOnce(int code);
 
+  // Destroyed after the swap file is removed, and removed with it.
+  SwapDirectory swapDirectory_{TemporaryDirectory()};
   StoreArena& arena_;
   ExpandedMemory& ems_;
   ProcessLauncher& launcher_;

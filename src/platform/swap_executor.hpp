@@ -23,6 +23,9 @@ class SwapExecutor {
   virtual int SwapRun(const std::string& program, const std::vector<std::string>& arguments) = 0;
   // Frees the pages or removes the swap file; harmless when nothing is reserved.
   virtual void SwapRelease() = 0;
+  // The directory the swap files go in, the player's own, made on first use; empty when there
+  // is none.
+  virtual std::string SwapFileDirectory() = 0;
 };
 
 }  // namespace ql

@@ -256,6 +256,8 @@ class RecordingExecutor final : public SwapExecutor {
     for (const std::string& path : paths)
       fs::remove(path);
   }
+  std::string SwapFileDirectory() override { return directory; }
+  std::string directory;  // none: nothing is swapped to a file
   bool prepares = true;
   std::vector<std::string> calls;
   std::vector<std::string> paths;
@@ -264,9 +266,11 @@ class RecordingExecutor final : public SwapExecutor {
 };
 
 struct SwapRig : LauncherRig {
-  SwapRig() : tmp("TMPDIR", dir.path().string()) { ctx.executor = &executor; }
+  SwapRig() {
+    ctx.executor = &executor;
+    executor.directory = dir.path().string();
+  }
   TempDirectory dir;
-  ScopedEnv tmp;
   RecordingExecutor executor;
 };
 

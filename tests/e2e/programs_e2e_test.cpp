@@ -98,7 +98,15 @@ struct CommandUse {
     const std::vector<Cell> now = Cells(*term);
     return std::equal(before.begin(), before.begin() + 21 * 80, now.begin());
   }
-  fs::path SwapFile() const { return swapDir / "~zqtemp.001"; }
+  // The player's own directory for its swap files, in the temporary directory; empty when
+  // there is none.
+  fs::path PlayersSwapDirectory() const {
+    for (const auto& entry : fs::directory_iterator(swapDir))
+      if (entry.path().filename().string().starts_with("qlplay-"))
+        return entry.path();
+    return {};
+  }
+  fs::path SwapFile() const { return PlayersSwapDirectory() / "~zqtemp.001"; }
   // The player ended with the code, the terminal as it was found and no swap file left.
   void ExpectEnd(int code) {
     EXPECT_EQ(term->WaitExit(kTimeoutMs), code);
@@ -222,6 +230,8 @@ TEST(ProgramsE2E, SigtermWhileASwappedProgramRunsRestoresTheTerminalAndRemovesTh
   EXPECT_TRUE(fs::exists(run.SwapFile()));
   EXPECT_EQ(fs::status(run.SwapFile()).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(run.PlayersSwapDirectory()).permissions() & fs::perms::all,
+            fs::perms::owner_all);
   EXPECT_TRUE(run.HandedOver());
   term.Signal(SIGTERM);
   run.ExpectEnd(128 + SIGTERM);
@@ -229,7 +239,8 @@ TEST(ProgramsE2E, SigtermWhileASwappedProgramRunsRestoresTheTerminalAndRemovesTh
 
 TEST(ProgramsE2E, SwappedProgramThatCutsTheSwapFileEndsWith254AndARestoredTerminal) {
   CommandUse run("#Zsh,cut.sh");
-  WriteScript(run.dir.path() / "cut.sh", ": > \"$TMPDIR/~zqtemp.001\"\necho CUT\n");
+  WriteScript(run.dir.path() / "cut.sh",
+              "for f in \"$TMPDIR\"/qlplay-*/~zqtemp.001; do : > \"$f\"; done\necho CUT\n");
   run.OpenExplanation();
   PtyTerminal& term = *run.term;
   run.ExpectEnd(254);
@@ -238,7 +249,7 @@ TEST(ProgramsE2E, SwappedProgramThatCutsTheSwapFileEndsWith254AndARestoredTermin
 
 TEST(ProgramsE2E, SwappedProgramRunsAndThePlayerCarriesOn) {
   CommandUse run("#Zsh,ok.sh");
-  WriteScript(run.dir.path() / "ok.sh", "ls \"$TMPDIR\" > seen.txt\n");
+  WriteScript(run.dir.path() / "ok.sh", "ls \"$TMPDIR\"/qlplay-* > seen.txt\n");
   run.OpenExplanation();
   PtyTerminal& term = *run.term;
   ASSERT_TRUE(term.WaitUntil([&] { return fs::exists(run.dir.path() / "seen.txt"); }, kTimeoutMs));
