@@ -3,12 +3,17 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/syscall.h>
+#include <sys/types.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <string_view>
+
+#include "platform/signal_cleanup.hpp"
 
 extern char** environ;
 
@@ -37,6 +42,85 @@ class IgnoredWhileWaiting {
   struct sigaction quit_ {};
 };
 
+// The terminal whose foreground the player has: the first of its standard descriptors on a
+// terminal whose foreground group is the player's; -1 without one (no terminal, or the player
+// runs in the background), and then the child gets none either.
+int ForegroundTerminal() {
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (isatty(fd) && tcgetpgrp(fd) == getpgrp())
+      return fd;
+  }
+  return -1;
+}
+
+// Makes group the terminal's foreground. A process outside the foreground may do that only
+// with SIGTTOU blocked, or the call stops it. Async-signal-safe.
+void GiveTerminalTo(int terminal, pid_t group) {
+  if (terminal < 0)
+    return;
+  sigset_t ttou;
+  sigset_t old;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  pthread_sigmask(SIG_BLOCK, &ttou, &old);
+  tcsetpgrp(terminal, group);
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
+std::int64_t MonotonicMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+// Waits up to ms for the child (whose pid is its group's) to end and be reaped, and with
+// wholeGroup for every other process of its group to end as well (one that has ended but that
+// nobody has reaped yet still counts). True when that came. Async-signal-safe.
+bool EndsWithin(pid_t group, int ms, bool wholeGroup) {
+  const std::int64_t until = MonotonicMs() + ms;
+  for (;;) {
+    int status = 0;
+    const pid_t reaped = waitpid(group, &status, WNOHANG);
+    const bool childGone = reaped == group || (reaped < 0 && errno == ECHILD);
+    if (childGone && (!wholeGroup || (kill(-group, 0) != 0 && errno == ESRCH)))
+      return true;
+    if (MonotonicMs() >= until)
+      return false;
+    const timespec pause{0, 10'000'000};
+    nanosleep(&pause, nullptr);
+  }
+}
+
+// The signal cleanup while a child runs: the signal that ends the player is passed on to the
+// child's group, which has the grace time to end before it is killed; the terminal's
+// foreground comes back to the player, and its modes to the state found at start (a program
+// killed in the middle leaves them as it had them).
+void EndRunningChild(int signal, void* data) {
+  const auto* running = static_cast<const ChildLauncher::Running*>(data);
+  const pid_t group = running->group;
+  if (group <= 0)
+    return;
+  kill(-group, signal == SIGHUP ? SIGHUP : SIGTERM);
+  kill(-group, SIGCONT);  // a stopped program cannot end
+  // What is still there after the grace (a program that ignores the signal, or what it
+  // started) is killed; the child, which that ends at once, is reaped.
+  if (!EndsWithin(group, ChildLauncher::kGraceMs, true))
+    kill(-group, SIGKILL);
+  EndsWithin(group, ChildLauncher::kGraceMs, false);
+  GiveTerminalTo(running->terminal, running->playerGroup);
+  RestoreTerminalAtOnce();
+}
+
+// The child was stopped (Ctrl-Z stops the terminal's foreground, its group): the player takes
+// the terminal back and stops too, so the shell that started it sees its job stop. Continued,
+// it gives the child the terminal again and continues it.
+void StopWithChild(int terminal, pid_t child) {
+  GiveTerminalTo(terminal, getpgrp());
+  kill(getpid(), SIGTSTP);
+  GiveTerminalTo(terminal, child);
+  kill(-child, SIGCONT);
+}
+
 // The places to try for a program: itself when its name has a "/", else along PATH as a shell
 // looks. Worked out before the fork, where the child may only make async-signal-safe calls.
 std::vector<std::string> Candidates(const std::string& program) {
@@ -61,7 +145,11 @@ std::vector<std::string> Candidates(const std::string& program) {
 // ignored signal, as the player ignores SIGPIPE and SIGXFSZ, would survive the exec), then the
 // program. Why it could not start goes back through the pipe.
 [[noreturn]] void StartChild(const std::vector<std::string>& candidates, char* const* argv,
-                             int report) {
+                             int report, int terminal) {
+  // A group of its own, with the terminal's foreground (the parent does the same, whichever
+  // comes first), so a signal can reach all that the program starts.
+  setpgid(0, 0);
+  GiveTerminalTo(terminal, getpid());
   // Straight to the kernel: the C library refuses to touch the two signals it keeps for itself,
   // and leaves them ignored in its children, which it inherits from a parent such as make.
   // An all-zero action is the default action with an empty mask, whatever the layout.
@@ -96,26 +184,51 @@ int ChildLauncher::Run(const std::string& program, const std::vector<std::string
   if (pipe2(report, O_CLOEXEC) != 0)
     return -1;
   const IgnoredWhileWaiting ignored;
+  const int terminal = ForegroundTerminal();
+  running_.terminal = terminal;
+  running_.playerGroup = getpgrp();
+  const int cleanup = AddSignalCleanup(EndRunningChild, &running_);
+  // No signal may end the player between the fork and the moment its handler knows the child.
+  sigset_t all;
+  sigset_t mask;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &mask);
   const pid_t pid = fork();
   if (pid == 0)
-    StartChild(candidates, argv.data(), report[1]);
-  close(report[1]);
-  if (pid < 0) {
-    close(report[0]);
-    return -1;
+    StartChild(candidates, argv.data(), report[1], terminal);  // its mask is emptied there
+  if (pid > 0) {
+    setpgid(pid, pid);
+    running_.group = pid;
+    GiveTerminalTo(terminal, pid);
   }
-  // The pipe closes without a word when the exec succeeded.
-  int error = 0;
-  ssize_t n;
-  while ((n = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+  pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+  close(report[1]);
+  int status = 0;
+  ssize_t n = 0;
+  if (pid > 0) {
+    // The pipe closes without a word when the exec succeeded.
+    int error = 0;
+    while ((n = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    // Stops are seen only where the child has a terminal to give back and take again.
+    for (;;) {
+      const pid_t ended = waitpid(pid, &status, terminal >= 0 ? WUNTRACED : 0);
+      if (ended < 0 && errno == EINTR)
+        continue;
+      if (ended < 0) {
+        n = 1;  // lost: told as a program that could not be started
+        break;
+      }
+      if (!WIFSTOPPED(status))
+        break;
+      StopWithChild(terminal, pid);
+    }
   }
   close(report[0]);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR)
-      return -1;
-  }
-  if (n > 0)
+  running_.group = 0;
+  RemoveSignalCleanup(cleanup);
+  GiveTerminalTo(terminal, running_.playerGroup);
+  if (pid < 0 || n > 0)
     return -1;
   if (WIFEXITED(status))
     return WEXITSTATUS(status);

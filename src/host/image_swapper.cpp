@@ -201,7 +201,7 @@ void ImageSwapper::EndAtOnce(int code) {
   // The stores are lost: nothing above may run any more, so no destructor, no exit handler.
   RestoreTerminalAtOnce();
   // What a signal's end would remove: the swap file and the directory it is in.
-  RunSignalCleanups();
+  RunSignalCleanups(0);
   Say(code == kCannotRemap   ? "qlplay: the player's memory could not be mapped again\n"
       : code == kFileDamaged ? "qlplay: the swap file was damaged; the player's memory is lost\n"
                              : "qlplay: the player's memory could not be read back\n");

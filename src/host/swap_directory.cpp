@@ -66,7 +66,7 @@ bool SwapDirectory::Make() {
     if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &info) == 0 &&
         info.st_nlink > 0) {
       fd_ = fd;
-      signalCleanup_ = AddSignalCleanup(Remove, this);
+      signalCleanup_ = AddSignalCleanup([](int, void* self) { Remove(self); }, this);
       return true;
     }
     if (fd >= 0)

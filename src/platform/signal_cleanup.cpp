@@ -35,7 +35,7 @@ int AddSignalCleanup(SignalCleanup cleanup, void* data) {
 }
 
 int AddSignalFileRemoval(const char* path) {
-  return AddSignalCleanup([](void* p) { unlink(static_cast<const char*>(p)); },
+  return AddSignalCleanup([](int, void* p) { unlink(static_cast<const char*>(p)); },
                           const_cast<char*>(path));
 }
 
@@ -44,10 +44,10 @@ void RemoveSignalCleanup(int handle) {
     cleanups[handle].cleanup.store(nullptr);
 }
 
-void RunSignalCleanups() {
+void RunSignalCleanups(int signal) {
   for (auto& slot : cleanups) {
     if (SignalCleanup f = slot.cleanup.load())
-      f(slot.data.load());
+      f(signal, slot.data.load());
   }
 }
 

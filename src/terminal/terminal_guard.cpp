@@ -48,15 +48,27 @@ GuardState guard;
 // 64 KiB of the program's file that every start loads and hashes.
 alignas(16) char signalStack[64 * 1024];
 
-constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
-                                 SIGABRT, SIGBUS, SIGFPE,  SIGILL};
+// Every signal whose default action ends the program, but SIGKILL (which nothing can catch)
+// and the two it ignores below: whichever ends it, the terminal is given back and the cleanups
+// run (a program still running is ended with it). The real-time signals are added at run time.
+constexpr int kFatalSignals[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV, SIGABRT,   SIGBUS,  SIGFPE,
+                                 SIGILL,  SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU,
+                                 SIGSYS,  SIGTRAP, SIGPOLL, SIGPWR,  SIGSTKFLT};
 constexpr int kNoticeSignals[] = {SIGINT, SIGWINCH, SIGCONT};
 // A write past the file-size limit or into a closed pipe must fail with an error code, which
 // ends the run through the exit handler, instead of killing the player with the screen up.
 constexpr int kIgnoredSignals[] = {SIGXFSZ, SIGPIPE};
-constexpr int kHandled[] = {SIGTERM, SIGHUP, SIGQUIT,  SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,
-                            SIGILL,  SIGINT, SIGWINCH, SIGCONT, SIGTSTP, SIGXFSZ, SIGPIPE};
+constexpr int kHandled[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV, SIGABRT,   SIGBUS,  SIGFPE,
+                            SIGILL,  SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU,
+                            SIGSYS,  SIGTRAP, SIGPOLL, SIGPWR,  SIGSTKFLT, SIGINT,  SIGWINCH,
+                            SIGCONT, SIGTSTP, SIGXFSZ, SIGPIPE};
 struct sigaction previous[std::size(kHandled)];
+// The real-time signals the C library leaves to programs (it keeps the first few).
+constexpr int kMaxRealtime = 64;
+struct sigaction previousRealtime[kMaxRealtime];
+int RealtimeCount() {
+  return std::min(SIGRTMAX - SIGRTMIN + 1, kMaxRealtime);
+}
 
 void WriteAll(int fd, const char* data, std::size_t length) {
   while (length > 0) {
@@ -120,7 +132,7 @@ void Notify(char code) {
 void OnFatal(int sig) {
   RestoreTerminal();
   guard.active = 0;
-  RunSignalCleanups();
+  RunSignalCleanups(sig);
   // The signal is blocked while this runs: it ends the process with its own default
   // action (a core dump for crashes) as soon as the handler returns.
   signal(sig, SIG_DFL);
@@ -162,6 +174,8 @@ void Install(int sig, void (*handler)(int), bool onSignalStack, struct sigaction
   sigemptyset(&action.sa_mask);
   for (int other : kHandled)
     sigaddset(&action.sa_mask, other);
+  for (int i = 0; i < RealtimeCount(); ++i)
+    sigaddset(&action.sa_mask, SIGRTMIN + i);
   action.sa_flags = SA_RESTART | (onSignalStack ? SA_ONSTACK : 0);
   sigaction(sig, &action, old);
 }
@@ -221,6 +235,8 @@ TerminalGuard::TerminalGuard(int fd, int outFd) {
   // Each signal's earlier disposition is kept by the call that replaces it.
   for (int sig : kFatalSignals)
     Install(sig, OnFatal, true, Previous(sig));
+  for (int i = 0; i < RealtimeCount(); ++i)
+    Install(SIGRTMIN + i, OnFatal, true, &previousRealtime[i]);
   for (int sig : kNoticeSignals)
     Install(sig, OnNotice, false, Previous(sig));
   Install(SIGTSTP, OnStop, false, Previous(SIGTSTP));
@@ -239,6 +255,8 @@ TerminalGuard::~TerminalGuard() {
   SetTerminalRestorer(nullptr);
   for (std::size_t i = 0; i < std::size(kHandled); ++i)
     sigaction(kHandled[i], &previous[i], nullptr);
+  for (int i = 0; i < RealtimeCount(); ++i)
+    sigaction(SIGRTMIN + i, &previousRealtime[i], nullptr);
   sigaltstack(&guard.previousStack, nullptr);
   close(guard.pipeRead);
   close(guard.pipeWrite);

@@ -7,13 +7,14 @@
 
 namespace ql {
 
-// Keeps the terminal safe on every way out. While the program's screen is up (between Enter
-// and Leave), a terminating signal (TERM, HUP, QUIT) or a crash (SEGV, ABRT, BUS, FPE, ILL)
-// restores the terminal as found at start, runs the signal cleanups and ends the process with
-// that signal as before. A stop (TSTP) restores the terminal, and the continue sets it up
-// again. SIGINT, resizes and continues are reported through SignalFd for the event loop.
-// What the program writes to stderr while the screen is up is kept and written out when the
-// terminal is restored, so it neither garbles the screen nor vanishes with it.
+// Keeps the terminal safe on every way out. A terminating signal (TERM, HUP, QUIT, and every
+// other whose default action ends the program: ALRM, USR1, the real-time ones ...) or a crash
+// (SEGV, ABRT, BUS, FPE, ILL) restores the terminal as found at start while the program's
+// screen is up (between Enter and Leave), runs the signal cleanups (also while the terminal is
+// handed to a child) and ends the process with that signal as before. A stop (TSTP) restores the
+// terminal, and the continue sets it up again. SIGINT, resizes and continues are reported through
+// SignalFd for the event loop. What the program writes to stderr while the screen is up is kept and
+// written out when the terminal is restored, so it neither garbles the screen nor vanishes with it.
 // One guard at a time: the signal handlers need fixed storage to find the terminal.
 class TerminalGuard {
  public:

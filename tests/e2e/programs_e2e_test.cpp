@@ -2,6 +2,7 @@
 // back, the swap file while a swapped program runs, and the ends that bring nothing back.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <string.h>
 
 #include <filesystem>
 #include <fstream>
@@ -235,6 +236,46 @@ TEST(ProgramsE2E, SigtermWhileASwappedProgramRunsRestoresTheTerminalAndRemovesTh
   EXPECT_TRUE(run.HandedOver());
   term.Signal(SIGTERM);
   run.ExpectEnd(128 + SIGTERM);
+}
+
+// True while the process runs: it exists and has not ended (one ended but not yet reaped by
+// whoever it was left to is no longer running).
+bool Running(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line))
+    return false;
+  const std::size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z' &&
+         line[close + 2] != 'X';
+}
+
+// A signal that ends the player while its program runs ends the program and what it started
+// too, before the player is gone: passed on to the program's group, then, after a grace, killed.
+TEST(ProgramsE2E, ASignalThatEndsThePlayerEndsItsProgramAndWhatThatStarted) {
+  struct Case {
+    int signal;
+    bool ignoresIt;  // the program and its own child ignore SIGTERM and SIGHUP
+  };
+  for (const Case c : {Case{SIGTERM, false}, Case{SIGHUP, false}, Case{SIGUSR1, false},
+                       Case{SIGTERM, true}, Case{SIGHUP, true}}) {
+    SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.ignoresIt ? ", ignored" : ""));
+    CommandUse run("#Zsh,wait.sh");
+    WriteScript(run.dir.path() / "wait.sh",
+                std::string(c.ignoresIt ? "trap '' TERM HUP\n" : "") +
+                    "sleep 300 &\necho $! > grandchild.pid\necho $$ > child.pid\n"
+                    "echo 'CHILD WAITING'\nwhile :; do sleep 1; done\n");
+    run.OpenExplanation();
+    PtyTerminal& term = *run.term;
+    ASSERT_TRUE(term.WaitForText("CHILD WAITING", kTimeoutMs)) << term.ScreenText();
+    const pid_t child = std::stoi(ReadAll(run.dir.path() / "child.pid"));
+    const pid_t grandchild = std::stoi(ReadAll(run.dir.path() / "grandchild.pid"));
+    ASSERT_TRUE(Running(child) && Running(grandchild));
+    term.Signal(c.signal);
+    run.ExpectEnd(128 + c.signal);  // the swap file and its directory gone as well
+    EXPECT_FALSE(Running(child));
+    EXPECT_FALSE(Running(grandchild));
+  }
 }
 
 TEST(ProgramsE2E, SwappedProgramThatCutsTheSwapFileEndsWith254AndARestoredTerminal) {

@@ -7,7 +7,7 @@
 namespace ql {
 namespace {
 
-void Nothing(void*) {}
+void Nothing(int, void*) {}
 
 TEST(SignalCleanups, EightFitAndARemovedOneFreesItsPlace) {
   std::vector<int> handles;
