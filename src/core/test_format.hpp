@@ -84,6 +84,12 @@ inline constexpr int kMaxHelpTopics = 30;
 // Grade bands 0 to 10, each with a command line of its own in the bandCommands block.
 inline constexpr int kBandCount = 11;
 
+// The most a test file or its source is read for. What the player reads of a test (its blocks
+// of at most kMaxBlockBytes for 250 questions, 30 help topics and the header's texts) comes to
+// about 4 MB; a larger file is no test, and reading it whole (a device, an endless pipe) would
+// take all memory.
+inline constexpr std::size_t kMaxTestFileBytes = 16u << 20;
+
 // Maximum lengths of the header's and records' string fields.
 inline constexpr std::size_t kTitleLength = 40;
 inline constexpr std::size_t kFileNameLength = 12;  // grade, results and follow-up names

@@ -4,13 +4,11 @@
 #include <array>
 #include <charconv>
 #include <deque>
-#include <fstream>
 #include <istream>
-#include <iterator>
-#include <limits>
 #include <map>
 #include <optional>
 #include <sstream>
+#include <streambuf>
 
 #include "core/decompress.hpp"
 #include "core/order.hpp"
@@ -20,6 +18,7 @@
 #include "gradebook/results_files.hpp"
 #include "platform/cp437.hpp"
 #include "platform/file_system.hpp"
+#include "platform/input_file.hpp"
 #include "platform/strings.hpp"
 
 namespace ql {
@@ -29,7 +28,12 @@ namespace {
 // The lines of a results file as the reader needs them: read ahead from the stream and dropped
 // once behind, so that a file of any size is read holding about one record. A line longer than
 // any record line is reported at once and skipped unkept, so no file makes the reader hold
-// more than a line's cap (not even /dev/zero, which it reads as one endless line).
+// more than a line's cap.
+//
+// A results file is text. A run of NUL bytes is left out of its line and reported: a power cut
+// can leave one where a record was being appended, and the records after it still count. A
+// run longer than any such ends the reading there, so that a device (/dev/zero) or a binary
+// file named by mistake is done with at once, the records before it kept.
 class LineWindow {
  public:
   LineWindow(std::istream& in, const DamageSink& onDamage) : in_(in), onDamage_(onDamage) {}
@@ -58,36 +62,65 @@ class LineWindow {
   // What stands for a skipped line: a line end, which no line read can hold, is no head, score,
   // list or empty line, so no record is read across it.
   static constexpr std::string_view kSkipped = "\n";
+  static constexpr std::size_t kMaxNulRun = 64 * 1024;
 
   void ReadLine() {
-    in_.getline(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-    const auto got = static_cast<std::size_t>(in_.gcount());
-    if (in_.fail() && !in_.eof() && got == kMaxResultsLineBytes) {
-      // Longer than the cap: say so now (an endless line is never done) and read on to its end.
-      in_.clear(in_.rdstate() & ~std::ios::failbit);
-      const std::size_t number = first_ + lines_.size() + 1;
-      onDamage_({static_cast<std::int64_t>(number),
-                 "a line longer than " + std::to_string(kMaxResultsLineBytes) + " bytes, skipped"});
-      in_.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    const auto number = static_cast<std::int64_t>(first_ + lines_.size() + 1);
+    std::streambuf& in = *in_.rdbuf();
+    constexpr int kEnd = std::char_traits<char>::eof();
+    std::string line;
+    bool any = false;  // a byte of the line was read
+    bool tooLong = false;
+    bool nulSaid = false;
+    try {
+      for (int c = in.sbumpc(); c != '\n'; c = in.sbumpc()) {
+        if (c == kEnd) {
+          ended_ = true;
+          if (!any)
+            return;
+          break;
+        }
+        any = true;
+        if (c == '\0') {
+          std::size_t run = 1;
+          for (; run <= kMaxNulRun && in.sgetc() == '\0'; ++run)
+            in.sbumpc();
+          if (run > kMaxNulRun) {
+            onDamage_(
+                {number, "more than " + std::to_string(kMaxNulRun) +
+                             " NUL bytes in a row, so this is no text; the rest is not read"});
+            ended_ = true;
+            return;
+          }
+          if (!nulSaid)
+            onDamage_({number, "NUL bytes, which are no text, left out"});
+          nulSaid = true;
+        } else if (line.size() < kMaxResultsLineBytes) {
+          line += static_cast<char>(c);
+        } else if (!tooLong) {
+          // Said now: an endless line is never done.
+          tooLong = true;
+          onDamage_({number, "a line longer than " + std::to_string(kMaxResultsLineBytes) +
+                                 " bytes, skipped"});
+        }
+      }
+    } catch (const std::ios_base::failure&) {
+      // A stream buffer reports a failure to read by throwing, as istream's own reads expect.
+      in_.setstate(std::ios::badbit);
+      ended_ = true;
+      return;
+    }
+    if (tooLong) {
       lines_.emplace_back(kSkipped);
       return;
     }
-    if (got == 0 && (in_.eof() || in_.fail())) {
-      ended_ = true;
-      return;
-    }
-    // gcount counts the line end that getline took out.
-    std::string_view line(buffer_.data(), got - (in_.eof() ? 0 : 1));
     if (line.ends_with('\r'))
-      line.remove_suffix(1);
-    lines_.emplace_back(line);
-    if (in_.eof())
-      ended_ = true;
+      line.pop_back();
+    lines_.push_back(std::move(line));
   }
 
   std::istream& in_;
   const DamageSink& onDamage_;
-  std::array<char, kMaxResultsLineBytes + 1> buffer_;  // a line and getline's terminator
   std::deque<std::string> lines_;
   std::size_t first_ = 0;  // the number of lines_.front()
   bool ended_ = false;
@@ -637,17 +670,38 @@ std::string ResultsAsJson(const std::vector<ResultsRow>& rows) {
 
 namespace {
 
-// The bytes of a file; nothing when it cannot be read, a directory among others.
+// The bytes of a test file; nothing when it cannot be read, is no regular file (a directory,
+// a FIFO that would never end) or is larger than any test.
 std::optional<std::string> ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
+  int error = 0;
+  std::optional<InputFile> file = InputFile::Open(path.string(), error);
+  if (!file || file->FileKind() != InputFile::Kind::kRegular)
     return std::nullopt;
-  try {
-    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  } catch (const std::ios_base::failure&) {
-    return std::nullopt;
-  }
+  return file->ReadAll(kMaxTestFileBytes, error);
 }
+
+// A results file as the stream the reader takes. A failure to read throws, which the stream
+// turns into its bad state.
+class InputFileBuffer : public std::streambuf {
+ public:
+  explicit InputFileBuffer(InputFile& file) : file_(file) {}
+
+ protected:
+  int_type underflow() override {
+    int error = 0;
+    const std::optional<std::size_t> n = file_.Read(block_, error);
+    if (!n)
+      throw std::ios_base::failure("the results file could not be read");
+    if (*n == 0)
+      return traits_type::eof();
+    setg(block_.data(), block_.data(), block_.data() + *n);
+    return traits_type::to_int_type(block_.front());
+  }
+
+ private:
+  InputFile& file_;
+  std::array<char, 64 * 1024> block_{};
+};
 
 }  // namespace
 
@@ -736,15 +790,15 @@ int ReadResultsFiles(const std::vector<std::filesystem::path>& files, std::ostre
   std::map<std::pair<std::string, std::string>, std::optional<TestFacts>, std::less<>> tests;
   bool failed = false;
   for (const std::filesystem::path& resultsFile : files) {
-    std::error_code ec;
-    std::ifstream in;
-    if (!std::filesystem::is_directory(resultsFile, ec))
-      in.open(resultsFile, std::ios::binary);
-    if (!in.is_open()) {
+    int error = 0;
+    std::optional<InputFile> file = InputFile::Open(resultsFile.string(), error);
+    if (!file || file->FileKind() == InputFile::Kind::kDirectory) {
       err << resultsFile.string() << ": error: cannot read the results file\n";
       failed = true;
       continue;
     }
+    InputFileBuffer buffer(*file);
+    std::istream in(&buffer);
     const std::string directory = resultsFile.parent_path().string();
     const auto factsOf = [&](std::string_view testFileName) -> const TestFacts* {
       if (testFileName.find_first_of("/\\") != std::string_view::npos)

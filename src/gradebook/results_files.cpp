@@ -21,17 +21,24 @@ bool IsResultsFileName(const std::filesystem::path& name) {
 }
 
 // The .QLD files of a directory in name order, the entries that are directories left out.
-std::optional<std::vector<std::filesystem::path>> ResultsFilesIn(const std::filesystem::path& dir) {
+// What is no regular file (a FIFO, which could keep the reading waiting for ever, a device, a
+// socket) goes to refused: the player writes only files.
+std::optional<std::vector<std::filesystem::path>> ResultsFilesIn(
+    const std::filesystem::path& dir, std::vector<std::filesystem::path>& refused) {
   std::error_code ec;
   std::vector<std::filesystem::path> files;
   for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code typeError;
-    if (IsResultsFileName(it->path().filename()) && !it->is_directory(typeError))
-      files.push_back(it->path());
+    if (!IsResultsFileName(it->path().filename()) || it->is_directory(typeError))
+      continue;
+    // A link is taken for what it names; a dangling one is read, and reported, as missing.
+    const bool regular = it->is_regular_file(typeError) || !it->exists(typeError);
+    (regular ? files : refused).push_back(it->path());
   }
   if (ec)
     return std::nullopt;
   std::sort(files.begin(), files.end());
+  std::sort(refused.begin(), refused.end());
   return files;
 }
 
@@ -92,7 +99,13 @@ ResultsFileList ListResultsFiles(const std::vector<std::filesystem::path>& given
       candidates.push_back(path);
       continue;
     }
-    const auto files = ResultsFilesIn(path);
+    std::vector<std::filesystem::path> refused;
+    const auto files = ResultsFilesIn(path, refused);
+    for (const std::filesystem::path& file : refused)
+      err << file.string() << ": error: not a regular file (a pipe or a device); not read\n";
+    list.failed = list.failed || !refused.empty();
+    if (files && files->empty() && !refused.empty())
+      continue;
     if (!files || files->empty()) {
       err << path.string() << ": error: "
           << (files ? "the directory holds no results file (.QLD)" : "cannot read the directory")

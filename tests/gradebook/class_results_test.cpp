@@ -1,6 +1,7 @@
 // A class's results as a term leaves them: many results files, copies among them, lines no
 // record holds; read as one gradebook, summed, and made into a page.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -78,33 +79,45 @@ TEST(ResultsLines, ALineAtTheCapIsStillRead) {
   EXPECT_EQ(contents.rows[0].details[0].size(), kMaxResultsLineBytes - 1);
 }
 
-// A stream of one endless line (as /dev/zero gives), `length` bytes of it, then a record.
+// A stream of `before`, then `length` bytes of `fill` without a line end, then `after`; it
+// counts the bytes it hands out.
 class EndlessLine : public std::streambuf {
  public:
-  EndlessLine(std::size_t length, std::string after) : left_(length), after_(std::move(after)) {
-    block_.assign(64 * 1024, '\0');
+  EndlessLine(std::size_t length, std::string after, char fill = 'x', std::string before = {})
+      : before_(std::move(before)), left_(length), after_(std::move(after)) {
+    block_.assign(64 * 1024, fill);
   }
+  std::size_t Given() const { return given_; }
 
  protected:
   int_type underflow() override {
-    if (left_ == 0) {
-      if (done_)
-        return traits_type::eof();
-      done_ = true;
-      setg(after_.data(), after_.data(), after_.data() + after_.size());
-      return traits_type::to_int_type(after_.front());
+    std::string& next = !before_.empty() && !beforeDone_ ? before_ : left_ > 0 ? block_ : after_;
+    if (&next == &after_ && afterDone_)
+      return traits_type::eof();
+    std::size_t n = next.size();
+    if (&next == &before_) {
+      beforeDone_ = true;
+    } else if (&next == &block_) {
+      n = std::min(left_, block_.size());
+      left_ -= n;
+    } else {
+      afterDone_ = true;
     }
-    const std::size_t n = std::min(left_, block_.size());
-    left_ -= n;
-    setg(block_.data(), block_.data(), block_.data() + n);
-    return traits_type::to_int_type(block_.front());
+    if (n == 0)
+      return traits_type::eof();
+    given_ += n;
+    setg(next.data(), next.data(), next.data() + n);
+    return traits_type::to_int_type(next.front());
   }
 
  private:
+  std::string before_;
+  bool beforeDone_ = false;
   std::size_t left_;
   std::string after_;
+  bool afterDone_ = false;
   std::string block_;
-  bool done_ = false;
+  std::size_t given_ = 0;
 };
 
 long PeakResidentKb() {
@@ -116,7 +129,7 @@ long PeakResidentKb() {
 }
 
 TEST(ResultsLines, AnEndlessLineIsReadInFlatMemory) {
-  constexpr std::size_t kLength = 512u << 20;  // 512 MiB of NULs in one line
+  constexpr std::size_t kLength = 512u << 20;  // 512 MiB in one line
   EndlessLine source(kLength, "\n" + RunOf("Al", "RR"));
   std::istream in(&source);
   const long before = PeakResidentKb();
@@ -134,6 +147,43 @@ TEST(ResultsLines, AnEndlessLineIsReadInFlatMemory) {
   EXPECT_EQ(damaged[0].line, 1);
   // Holding the line would have taken 512 MiB at least.
   EXPECT_LT(PeakResidentKb() - before, 32 * 1024);
+}
+
+// A results file is text: a few NUL bytes (where a power cut left them) are left out of their
+// line, and the records after them read.
+TEST(ResultsLines, NulBytesAreLeftOutAndTheRecordsAfterThemRead) {
+  const std::string first = RunOf("Al", "RR");
+  const std::string file =
+      first + std::string(4096, '\0') + RunOf("Bea", "RB") + std::string("x\0y\0\r\n", 6);
+  const ResultsFileContents contents = ReadResultsRecords(file);
+  ASSERT_EQ(contents.rows.size(), 2u);
+  EXPECT_EQ(contents.rows[1].details[0], "Bea");
+  ASSERT_EQ(contents.damaged.size(), 2u);
+  EXPECT_EQ(contents.damaged[0].line, Lines(first) + 1);
+  EXPECT_EQ(contents.damaged[0].reason, "NUL bytes, which are no text, left out");
+  EXPECT_EQ(contents.damaged[1].line, Lines(file));
+  EXPECT_EQ(contents.damaged[1].reason, "NUL bytes, which are no text, left out");
+}
+
+// /dev/zero, or a binary file named by mistake: done with at once, the records before it kept.
+TEST(ResultsLines, EndlessNulBytesEndTheReadingAtOnce) {
+  EndlessLine source(std::size_t{1} << 30, "", '\0', RunOf("Al", "RR"));
+  std::istream in(&source);
+  std::vector<DamagedRecord> damaged;
+  int rows = 0;
+  EXPECT_TRUE(ReadResultsRecords(
+      in, {},
+      [&](const ResultsRow&) {
+        ++rows;
+        return true;
+      },
+      [&](const DamagedRecord& d) { damaged.push_back(d); }));
+  EXPECT_EQ(rows, 1);
+  ASSERT_EQ(damaged.size(), 1u);
+  EXPECT_EQ(damaged[0].line, Lines(RunOf("Al", "RR")) + 1);
+  EXPECT_EQ(damaged[0].reason,
+            "more than 65536 NUL bytes in a row, so this is no text; the rest is not read");
+  EXPECT_LT(source.Given(), std::size_t{1} << 20);
 }
 
 // ---- many files as one class -------------------------------------------------------------
@@ -225,6 +275,37 @@ TEST_F(ClassFiles, DamageAndMissingFilesAreNamedByFileAndTheRestIsRead) {
   EXPECT_EQ(err_.str(),
             "A.QLD:1: error: lines outside any record\n"
             "MISSING.QLD: error: cannot read the results file\n");
+}
+
+// Devices and pipes: /dev/zero ends at once; a FIFO named as a results file is read as a stream
+// (a shell's <(...) is one) without waiting for a writer; one in a directory is refused, as
+// the player writes only files.
+TEST_F(ClassFiles, DevicesAndPipesEndAtOnce) {
+  const std::string csv = Csv({"/dev/zero"}, 1);
+  EXPECT_EQ(NamesAndFiles(csv), std::vector<std::string>{});
+  EXPECT_EQ(err_.str(),
+            "/dev/zero:1: error: more than 65536 NUL bytes in a row, so this is no text; the "
+            "rest is not read\n");
+
+  ASSERT_EQ(::mkfifo("LONE.QLD", 0600), 0);
+  err_.str("");
+  EXPECT_EQ(NamesAndFiles(Csv({"LONE.QLD"}, 0)), std::vector<std::string>{});
+  EXPECT_EQ(err_.str(), "");
+
+  std::filesystem::create_directory("room");
+  WriteFile("room/A.QLD", RunOf("Al", "RR"));
+  ASSERT_EQ(::mkfifo("room/B.QLD", 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", "room/C.QLD");
+  err_.str("");
+  EXPECT_EQ(NamesAndFiles(Csv({"room"}, 1)), std::vector<std::string>{"Al room/A.QLD"});
+  EXPECT_EQ(err_.str(),
+            "room/B.QLD: error: not a regular file (a pipe or a device); not read\n"
+            "room/C.QLD: error: not a regular file (a pipe or a device); not read\n");
+
+  // A test file beside the results that is a FIFO is not waited for either.
+  ASSERT_EQ(::mkfifo("room/MATH.QLT", 0600), 0);
+  err_.str("");
+  EXPECT_EQ(NamesAndFiles(Csv({"room/A.QLD"}, 0)), std::vector<std::string>{"Al room/A.QLD"});
 }
 
 TEST_F(ClassFiles, StatsSumEveryFileAndSplitByTest) {
