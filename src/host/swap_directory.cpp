@@ -61,7 +61,7 @@ bool SwapDirectory::Make() {
     std::memcpy(path_, pattern.c_str(), pattern.size() + 1);
     if (mkdtemp(path_) == nullptr)  // mode 0700
       break;
-    const int fd = open(path_, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = open(path_, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat info {};
     if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &info) == 0 &&
         info.st_nlink > 0) {
@@ -91,7 +91,8 @@ void SwapDirectory::ReclaimLeftOvers(const std::string& parent) {
   while (const dirent* entry = readdir(listing)) {
     if (!std::string_view(entry->d_name).starts_with(kPrefix))
       continue;
-    const int fd = openat(parentFd, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = openat(parentFd, entry->d_name,
+                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
       continue;
     if (OwnAndFree(fd)) {

@@ -101,12 +101,14 @@ TEST(SwapDirectory, WhatAKilledPlayerLeftIsReclaimedAndNothingElse) {
   Touch(parent / "elsewhere" / "~zqtemp.001");
   fs::create_directory_symlink(parent / "elsewhere", parent / "qlplay-link01");
   Touch(parent / "qlplay-file01");
+  ASSERT_EQ(::mkfifo((parent / "qlplay-fifo01").c_str(), 0600), 0);  // never waited on
   fs::create_directory(parent / "other");
 
   SwapDirectory next(parent.string());
   const std::string made = fs::path(next.Path()).filename().string();
   std::vector<std::string> expected = {
-      alive, made, "elsewhere", "other", "qlplay-file01", "qlplay-link01", "qlplay-notes1"};
+      alive,           made,           "elsewhere", "other", "qlplay-fifo01", "qlplay-file01",
+      "qlplay-link01", "qlplay-notes1"};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Entries(parent), expected) << "the killed player's " << killed;
   EXPECT_EQ(Entries(parent / alive), std::vector<std::string>{"~zqtemp.001"});
