@@ -1,35 +1,11 @@
 #include "authoring/diagnostics.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 #include "platform/cp437.hpp"
 
 namespace ql {
-
-std::string PrintableText(std::string_view text) {
-  constexpr char32_t kDelete = 0x7F;
-  constexpr char32_t kLastC1 = 0x9F;
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    const Utf8Char c = DecodeUtf8(text, i);
-    const bool malformed = c.ch == 0xFFFD && c.size == 1;
-    char escape[8];
-    if (malformed || c.ch < 0x20 || c.ch == kDelete) {
-      std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned char>(text[i]));
-      out += escape;
-    } else if (c.ch <= kLastC1 && c.ch > kDelete) {
-      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c.ch));
-      out += escape;
-    } else {
-      out += text.substr(i, c.size);
-    }
-    i += c.size;
-  }
-  return out;
-}
 
 void Diagnostics::Error(SourcePosition where, std::string message) {
   findings_.push_back({Severity::kError, where, std::move(message)});

@@ -14,12 +14,6 @@ struct SourcePosition {
   std::uint32_t column = 0;
 };
 
-// A text as it may go to a terminal: a control character (C0, DEL, C1) or a byte that is no
-// UTF-8 would be obeyed by the terminal instead of shown, so that a hostile test could erase
-// or fake the lines that say what it runs. Each is written out instead: a byte as \x1b, a C1
-// character as \u009b. Everything else stays as it is.
-std::string PrintableText(std::string_view text);
-
 // Notes say what a test does without finding fault with it; they never fail a check.
 enum class Severity { kNote, kWarning, kError };
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "gradebook/results_files.hpp"
+#include "platform/cp437.hpp"
 
 namespace ql {
 
@@ -90,15 +91,26 @@ std::string_view EntityOf(char c) {
   }
 }
 
-std::string Escape(std::string_view text) {
+// Text as the page holds it. A page must be UTF-8 without control characters, but a host's path
+// (a results file as given) need be neither: a byte that is no UTF-8 and a control character
+// other than the blanks are shown as U+FFFD.
+std::string Escape(std::string_view raw) {
+  const std::string text = ValidUtf8(raw);
   std::string out;
   out.reserve(text.size());
-  for (const char c : text) {
-    const std::string_view entity = EntityOf(c);
-    if (entity.empty())
-      out += c;
-    else
+  for (std::size_t i = 0; i < text.size();) {
+    const Utf8Char c = DecodeUtf8(text, i);
+    const bool control =
+        (c.ch < 0x20 && c.ch != '\t' && c.ch != '\n' && c.ch != '\r' && c.ch != '\f') ||
+        (c.ch >= 0x7F && c.ch <= 0x9F);
+    const std::string_view entity = EntityOf(text[i]);
+    if (control)
+      AppendUtf8(out, 0xFFFD);
+    else if (!entity.empty())
       out += entity;
+    else
+      out += text.substr(i, c.size);
+    i += c.size;
   }
   return out;
 }
@@ -369,7 +381,8 @@ int ReportOfResultsFiles(const std::vector<std::filesystem::path>& given, std::o
     return true;
   });
   for (const auto& [test, first] : report.TestsNotFound())
-    err << first.resultsFile << ":" << first.line << ": warning: " << test
+    err << PrintableText(first.resultsFile) << ":" << first.line
+        << ": warning: " << PrintableText(test)
         << " is not beside the results file, so the report shows its questions by number\n";
   std::vector<std::string> names;
   for (const std::filesystem::path& file : list.files)

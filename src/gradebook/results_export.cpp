@@ -478,7 +478,10 @@ std::string CsvField(const std::string& field) {
   return quoted + "\"";
 }
 
-std::string JsonString(std::string_view text) {
+// A JSON string of the text, valid whatever its bytes: a host's path (the results file as
+// given) need not be UTF-8.
+std::string JsonString(std::string_view raw) {
+  const std::string text = ValidUtf8(raw);
   std::string out = "\"";
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
@@ -790,10 +793,12 @@ int ReadResultsFiles(const std::vector<std::filesystem::path>& files, std::ostre
   std::map<std::pair<std::string, std::string>, std::optional<TestFacts>, std::less<>> tests;
   bool failed = false;
   for (const std::filesystem::path& resultsFile : files) {
+    // A name goes to the terminal shown, never obeyed; the rows keep its bytes.
+    const std::string shownName = PrintableText(resultsFile.string());
     int error = 0;
     std::optional<InputFile> file = InputFile::Open(resultsFile.string(), error);
     if (!file || file->FileKind() == InputFile::Kind::kDirectory) {
-      err << resultsFile.string() << ": error: cannot read the results file\n";
+      err << shownName << ": error: cannot read the results file\n";
       failed = true;
       continue;
     }
@@ -817,11 +822,12 @@ int ReadResultsFiles(const std::vector<std::filesystem::path>& files, std::ostre
         },
         [&](const DamagedRecord& record) {
           failed = true;
-          err << resultsFile.string() << ":" << record.line << ": error: " << record.reason << "\n";
+          err << shownName << ":" << record.line << ": error: " << PrintableText(record.reason)
+              << "\n";
         },
         resultsFile.string());
     if (!read) {
-      err << resultsFile.string() << ": error: the results file could not be read to its end\n";
+      err << shownName << ": error: the results file could not be read to its end\n";
       failed = true;
     }
     if (stopped)
@@ -841,14 +847,16 @@ int ResultsCommand(const std::vector<std::filesystem::path>& given, ResultsForma
     if (format == ResultsFormat::kLong && !keyMissed && row.answerKey.empty() &&
         !row.correctAnswers.empty()) {
       keyMissed = true;
-      err << row.resultsFile << ":" << row.line << ": warning: " << row.fileName
+      err << PrintableText(row.resultsFile) << ":" << row.line
+          << ": warning: " << PrintableText(row.fileName)
           << " is not beside the results file, so the letters of right answers are left empty\n";
     }
     const auto& labels = printer.Labels();
     if (labels && !row.detailLabels.empty() && row.detailLabels != *labels &&
         std::find(warned.begin(), warned.end(), row.fileName) == warned.end()) {
       warned.push_back(row.fileName);
-      err << row.resultsFile << ":" << row.line << ": warning: " << row.fileName
+      err << PrintableText(row.resultsFile) << ":" << row.line
+          << ": warning: " << PrintableText(row.fileName)
           << " labels its details otherwise; the columns carry the labels of the first record's "
              "test\n";
     }

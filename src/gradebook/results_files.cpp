@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/cp437.hpp"
+
 namespace ql {
 
 namespace {
@@ -102,12 +104,13 @@ ResultsFileList ListResultsFiles(const std::vector<std::filesystem::path>& given
     std::vector<std::filesystem::path> refused;
     const auto files = ResultsFilesIn(path, refused);
     for (const std::filesystem::path& file : refused)
-      err << file.string() << ": error: not a regular file (a pipe or a device); not read\n";
+      err << PrintableText(file.string())
+          << ": error: not a regular file (a pipe or a device); not read\n";
     list.failed = list.failed || !refused.empty();
     if (files && files->empty() && !refused.empty())
       continue;
     if (!files || files->empty()) {
-      err << path.string() << ": error: "
+      err << PrintableText(path.string()) << ": error: "
           << (files ? "the directory holds no results file (.QLD)" : "cannot read the directory")
           << "\n";
       list.failed = true;
@@ -156,13 +159,13 @@ ResultsFileList ListResultsFiles(const std::vector<std::filesystem::path>& given
       twin = twin != nullptr ? twin : &earlier;
     }
     if (original != nullptr) {
-      err << path.string() << ": note: " << why << " " << original->path.string()
-          << "; read once\n";
+      err << PrintableText(path.string()) << ": note: " << why << " "
+          << PrintableText(original->path.string()) << "; read once\n";
       continue;
     }
     if (twin != nullptr)
-      err << path.string() << ": note: the same bytes as " << twin->path.string()
-          << " under another name; read as runs of its own\n";
+      err << PrintableText(path.string()) << ": note: the same bytes as "
+          << PrintableText(twin->path.string()) << " under another name; read as runs of its own\n";
     sameSize.push_back({path, fingerprint});
     list.files.push_back(path);
   }

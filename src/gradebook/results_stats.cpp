@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "gradebook/results_files.hpp"
+#include "platform/cp437.hpp"
 
 namespace ql {
 namespace {
@@ -170,7 +171,9 @@ std::vector<TestSummary> ResultsStats::Summaries() const {
 std::string ResultsStats::Report() const {
   std::string out;
   for (const TestSummary& test : Summaries()) {
-    out += (out.empty() ? "" : "\n") + test.title + " (" + test.fileName + ")\n";
+    // Texts of the files, shown as a terminal would not obey them.
+    out += (out.empty() ? "" : "\n") + PrintableText(test.title) + " (" +
+           PrintableText(test.fileName) + ")\n";
     out += "  runs: " + std::to_string(test.runs) + ", takers: " + std::to_string(test.takers) +
            ", average score: " + std::to_string(test.average) + "%\n";
     std::size_t width = 10;  // the label column, the runs right-aligned after it

@@ -1,5 +1,6 @@
 #include "platform/cp437.hpp"
 
+#include <cstdio>
 #include <utility>
 
 namespace ql {
@@ -186,6 +187,43 @@ Utf8Char DecodeUtf8(std::string_view text, std::size_t at) {
     return kBad;
   }
   return {ch, size};
+}
+
+std::string ValidUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const Utf8Char c = DecodeUtf8(text, i);
+    if (c.ch == 0xFFFD && c.size == 1)
+      AppendUtf8(out, 0xFFFD);
+    else
+      out += text.substr(i, c.size);
+    i += c.size;
+  }
+  return out;
+}
+
+std::string PrintableText(std::string_view text) {
+  constexpr char32_t kDelete = 0x7F;
+  constexpr char32_t kLastC1 = 0x9F;
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const Utf8Char c = DecodeUtf8(text, i);
+    const bool malformed = c.ch == 0xFFFD && c.size == 1;
+    char escape[8];
+    if (malformed || c.ch < 0x20 || c.ch == kDelete) {
+      std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned char>(text[i]));
+      out += escape;
+    } else if (c.ch <= kLastC1 && c.ch > kDelete) {
+      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c.ch));
+      out += escape;
+    } else {
+      out += text.substr(i, c.size);
+    }
+    i += c.size;
+  }
+  return out;
 }
 
 }  // namespace ql

@@ -33,6 +33,16 @@ struct Utf8Char {
 };
 Utf8Char DecodeUtf8(std::string_view text, std::size_t at);
 
+// The text with each byte that is no UTF-8 replaced by U+FFFD, as JSON encoders do: what the
+// host gives as a name need not be UTF-8, but a JSON document or a web page must be.
+std::string ValidUtf8(std::string_view text);
+
+// A text as it may go to a terminal: a control character (C0, DEL, C1) or a byte that is no
+// UTF-8 would be obeyed by the terminal instead of shown, so that a hostile file could erase
+// or fake the lines around it. Each is written out instead: a byte as \x1b, a C1 character as
+// \u009b. Everything else stays as it is.
+std::string PrintableText(std::string_view text);
+
 // Code-page-437 text in UTF-8, every byte as its glyph.
 std::string Cp437TextToUtf8(std::string_view text);
 // The same for text sent to a printer: carriage returns, line feeds, form feeds and tabs stay

@@ -22,6 +22,7 @@
 #include "imports/aiken_import.hpp"
 #include "imports/bank_import.hpp"
 #include "imports/gift_import.hpp"
+#include "platform/cp437.hpp"
 #include "platform/file_system.hpp"
 
 namespace ql {
@@ -31,8 +32,13 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kReadChunk = 64 * 1024;
 
+// A path as a message shows it: a name may hold what a terminal would obey.
+std::string Shown(const fs::path& path) {
+  return PrintableText(path.string());
+}
+
 void SayCannotRead(const fs::path& path, const CommandStreams& streams) {
-  streams.err << "quorlin: cannot read " << path.string();
+  streams.err << "quorlin: cannot read " << Shown(path);
   if (errno != 0) {
     streams.err << ": " << std::strerror(errno);
   }
@@ -43,7 +49,7 @@ void SayCannotRead(const fs::path& path, const CommandStreams& streams) {
 std::optional<std::ifstream> OpenInput(const fs::path& path, const CommandStreams& streams) {
   std::error_code ec;
   if (fs::is_directory(path, ec)) {
-    streams.err << "quorlin: cannot read " << path.string() << ": it is a directory\n";
+    streams.err << "quorlin: cannot read " << Shown(path) << ": it is a directory\n";
     return std::nullopt;
   }
   errno = 0;
@@ -79,15 +85,15 @@ std::optional<std::string> ReadWholeFile(const fs::path& path, const CommandStre
 bool WriteWholeFile(const fs::path& path, std::string_view bytes, const CommandStreams& streams) {
   std::error_code ec;
   if (const fs::path dir = path.parent_path(); !dir.empty() && !fs::is_directory(dir, ec)) {
-    streams.err << "quorlin: cannot write " << path.string() << ": there is no directory "
-                << dir.string() << "\n";
+    streams.err << "quorlin: cannot write " << Shown(path) << ": there is no directory "
+                << Shown(dir) << "\n";
     return false;
   }
   try {
     ReplaceHostFile(path.string(), bytes);
     return true;
   } catch (const RunTimeError& error) {
-    streams.err << "quorlin: cannot write " << path.string() << ": " << ErrorText(error.Code())
+    streams.err << "quorlin: cannot write " << Shown(path) << ": " << ErrorText(error.Code())
                 << "\n";
     return false;
   }
@@ -103,7 +109,7 @@ DosStamp DefaultStamp(const CommandStreams& streams) {
       return DosStampFromEpoch(seconds);
     }
     // A build meant to be reproducible that silently is not would go unnoticed.
-    streams.err << "quorlin: warning: SOURCE_DATE_EPOCH=" << epoch
+    streams.err << "quorlin: warning: SOURCE_DATE_EPOCH=" << PrintableText(epoch)
                 << " is not a number of seconds; the time now is used\n";
   }
   return DosStampFromLocalTime(std::time(nullptr));
@@ -154,7 +160,7 @@ int ImportBank(const BankReaderMaker& makeReader, const fs::path& bank,
   }
   streams.err << findings.Format(bank.string());
   if (findings.HasErrors()) {
-    streams.err << "quorlin: " << bank.string() << " not imported; nothing written\n";
+    streams.err << "quorlin: " << Shown(bank) << " not imported; nothing written\n";
     return 1;
   }
   if (!output) {
@@ -177,7 +183,7 @@ int BuildCommand(const fs::path& source, const std::optional<fs::path>& output,
       CompileTestSource(*text, source.string(), DefaultStamp(streams), findings);
   streams.err << findings.Format(source.string());
   if (!bytes) {
-    streams.err << "quorlin: " << source.string() << " not built; nothing written\n";
+    streams.err << "quorlin: " << Shown(source) << " not built; nothing written\n";
     return 1;
   }
   const fs::path target = output ? *output : fs::path(source).replace_extension(".QLT");

@@ -269,23 +269,8 @@ TEST(CheckTestSource, OneRunReportsTheReadersErrorsAndTheLimits) {
             "t.toml:8:10: error: question 1 answer must be a letter A to F or a number 1 to 6\n");
 }
 
-// What a terminal would obey instead of show is written out; printable text stays.
+// A finding's file name and message are shown as a terminal would not obey them.
 TEST(Diagnostics, ControlCharactersAreShownNotSent) {
-  struct Case {
-    std::string text;
-    std::string shown;
-  };
-  for (const Case& c : std::initializer_list<Case>{
-           {"plain caf\u00e9 \u263a", "plain caf\u00e9 \u263a"},
-           {"\x1b[2J\x1b]0;title\x07", "\\x1b[2J\\x1b]0;title\\x07"},
-           {"a\rb\nc\td", "a\\x0db\\x0ac\\x09d"},
-           {"del\x7f", "del\\x7f"},
-           {"c1 \u009b2J \u0085", "c1 \\u009b2J \\u0085"},
-           {"latin1 \xe9 cut \xe2\x82", "latin1 \\xe9 cut \\xe2\\x82"},
-           {"back\\slash", "back\\slash"},
-       }) {
-    EXPECT_EQ(PrintableText(c.text), c.shown) << c.shown;
-  }
   Diagnostics findings;
   findings.Warning({1, 2}, "start command '\x1b[1A' is no command");
   EXPECT_EQ(findings.Format("t\x1b.toml"),

@@ -17,6 +17,7 @@
 #include "gradebook/html_report.hpp"
 #include "gradebook/results_export.hpp"
 #include "gradebook/results_stats.hpp"
+#include "platform/cp437.hpp"
 #include "support/results_fixtures.hpp"
 #include "support/scratch_dir.hpp"
 
@@ -306,6 +307,21 @@ TEST_F(ClassFiles, DevicesAndPipesEndAtOnce) {
   ASSERT_EQ(::mkfifo("room/MATH.QLT", 0600), 0);
   err_.str("");
   EXPECT_EQ(NamesAndFiles(Csv({"room/A.QLD"}, 0)), std::vector<std::string>{"Al room/A.QLD"});
+}
+
+// The page names the results files as given; one whose name is no UTF-8 or holds a control
+// character leaves the page valid, and the warning on stderr shows the name.
+TEST_F(ClassFiles, TheReportStaysValidWithAHostileFileName) {
+  const std::string name = "a\x1b[2J\xe9.QLD";
+  WriteFile(name, RunOf("Al", "RR"));
+  std::string page;
+  EXPECT_EQ(ReportOfResultsFiles({name}, err_, page), 0);
+  EXPECT_EQ(err_.str(),
+            "a\\x1b[2J\\xe9.QLD:1: warning: MATH.QLT is not beside the results file, so the "
+            "report shows its questions by number\n");
+  EXPECT_EQ(ValidUtf8(page), page);
+  EXPECT_EQ(page.find('\x1b'), std::string::npos);
+  EXPECT_NE(page.find("a\ufffd[2J\ufffd.QLD"), std::string::npos);
 }
 
 TEST_F(ClassFiles, StatsSumEveryFileAndSplitByTest) {

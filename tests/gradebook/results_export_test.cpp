@@ -13,6 +13,7 @@
 #include "core/results_file.hpp"
 #include "core/results_record.hpp"
 #include "gradebook/results_stats.hpp"
+#include "platform/cp437.hpp"
 #include "support/results_fixtures.hpp"
 #include "support/results_test_run.hpp"
 #include "support/scoped_env.hpp"
@@ -475,6 +476,42 @@ TEST(ResultsCommand, DamageGoesToStderrInGnuStyleAndFailsTheExit) {
   std::ostringstream out2, err2;
   EXPECT_EQ(ResultsCommand({"MISSING.QLD"}, ResultsFormat::kJson, out2, err2), 1);
   EXPECT_EQ(err2.str(), "MISSING.QLD: error: cannot read the results file\n");
+}
+
+// A results file's name is the host's bytes: on stderr it is shown (an escape sequence in it
+// could rewrite the teacher's terminal), in CSV it keeps its bytes, and JSON stays valid.
+TEST(ResultsCommand, AHostileFileNameIsShownOnStderrAndKeptInTheData) {
+  testing_support::ScratchDir dir("results_hostile_name");
+  const std::string name = "a\x1b[2J\xe9.QLD";
+  const std::string shown = "a\\x1b[2J\\xe9.QLD";
+  testing_support::WriteFile(name, "stray line\r\n" + PlayerRecord("Al", 0, 1));
+  std::ostringstream csv, err;
+  EXPECT_EQ(ResultsCommand({name, name}, ResultsFormat::kLong, csv, err), 1);
+  EXPECT_EQ(err.str(), shown + ": note: given twice, as " + shown + "; read once\n" + shown +
+                           ":1: error: lines outside any record\n" + shown +
+                           ":2: warning: MATH.QLT is not beside the results file, so the letters "
+                           "of right answers are left empty\n");
+  EXPECT_NE(csv.str().find(",1,,right," + name + "\r\n"), std::string::npos) << csv.str();
+
+  std::ostringstream json, jsonErr;
+  EXPECT_EQ(ResultsCommand({name}, ResultsFormat::kJson, json, jsonErr), 1);
+  EXPECT_NE(json.str().find("\"results_file\": \"a\\u001b[2J\ufffd.QLD\"}"), std::string::npos)
+      << json.str();
+  EXPECT_EQ(ValidUtf8(json.str()), json.str());
+
+  std::ostringstream stats, statsErr;
+  EXPECT_EQ(StatsCommand({name}, stats, statsErr), 1);
+  EXPECT_EQ(statsErr.str(), shown + ":1: error: lines outside any record\n");
+}
+
+TEST(ResultsStats, TheReportShowsTheControlCharactersOfItsTexts) {
+  ResultsStats stats;
+  ResultsRow row;
+  row.title = "T\x1b]0;owned\x07";
+  row.fileName = "T\u009b2J.QLT";
+  stats.Add(row);
+  EXPECT_TRUE(stats.Report().starts_with("T\\x1b]0;owned\\x07 (T\\u009b2J.QLT)\n"))
+      << stats.Report();
 }
 
 TEST(ResultsCommand, AnOutputThatFailsEndsTheCommandWithExit1) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 namespace ql {
@@ -51,6 +52,44 @@ TEST(Cp437, FallbackUsesLineDrawingWhereItExistsAndPrintableAsciiEverywhere) {
   for (int i = 0; i < 256; ++i) {
     const char a = Cp437FallbackFor(static_cast<std::uint8_t>(i)).ascii;
     EXPECT_TRUE(a >= 0x20 && a < 0x7F) << i;
+  }
+}
+
+// What a terminal would obey instead of show is written out; printable text stays.
+TEST(PrintableText, ControlCharactersAreShownNotSent) {
+  struct Case {
+    std::string text;
+    std::string shown;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"plain caf\u00e9 \u263a", "plain caf\u00e9 \u263a"},
+           {"\x1b[2J\x1b]0;title\x07", "\\x1b[2J\\x1b]0;title\\x07"},
+           {"a\rb\nc\td", "a\\x0db\\x0ac\\x09d"},
+           {"del\x7f", "del\\x7f"},
+           {"c1 \u009b2J \u0085", "c1 \\u009b2J \\u0085"},
+           {"latin1 \xe9 cut \xe2\x82", "latin1 \\xe9 cut \\xe2\\x82"},
+           {"back\\slash", "back\\slash"},
+       }) {
+    EXPECT_EQ(PrintableText(c.text), c.shown) << c.shown;
+  }
+}
+
+// What a JSON document or a web page holds of a host name: each byte that is no UTF-8 becomes
+// U+FFFD, valid text (a U+FFFD of its own too) keeps its bytes.
+TEST(ValidUtf8, BytesThatAreNoUtf8BecomeReplacementCharacters) {
+  struct Case {
+    std::string text;
+    std::string valid;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"caf\u00e9 \u263a \ufffd \x1b", "caf\u00e9 \u263a \ufffd \x1b"},
+           {"latin1 caf\xe9.QLD", "latin1 caf\ufffd.QLD"},
+           {"cut \xe2\x82", "cut \ufffd\ufffd"},
+           {"overlong \xc0\xaf, surrogate \xed\xa0\x80",
+            "overlong \ufffd\ufffd, surrogate \ufffd\ufffd\ufffd"},
+           {"\xff", "\ufffd"},
+       }) {
+    EXPECT_EQ(ValidUtf8(c.text), c.valid) << c.valid;
   }
 }
 

@@ -206,6 +206,10 @@ TEST_F(QuorlinCommands, AnInputThatCannotBeReadSaysWhy) {
                             ": No such file or directory\n");
   EXPECT_EQ(Run(DumpCommand, dir_), 1);
   EXPECT_EQ(err_.str(), "quorlin: cannot read " + dir_.string() + ": it is a directory\n");
+  // A name is shown, never obeyed by the terminal.
+  EXPECT_EQ(Run(CheckCommand, dir_ / "NO\x1b[2J\xe9.toml"), 1);
+  EXPECT_EQ(err_.str(), "quorlin: cannot read " + dir_.string() +
+                            "/NO\\x1b[2J\\xe9.toml: No such file or directory\n");
 }
 
 TEST_F(QuorlinCommands, CheckTellsSourcesFromTestFiles) {
