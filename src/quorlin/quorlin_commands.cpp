@@ -15,6 +15,7 @@
 #include "authoring/test_compiler.hpp"
 #include "authoring/test_reader.hpp"
 #include "authoring/written_files.hpp"
+#include "core/test_format.hpp"
 #include "core/test_records.hpp"
 #include "errors/error_exit.hpp"
 #include "errors/run_time_error.hpp"
@@ -24,13 +25,12 @@
 #include "imports/gift_import.hpp"
 #include "platform/cp437.hpp"
 #include "platform/file_system.hpp"
+#include "platform/input_file.hpp"
 
 namespace ql {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::size_t kReadChunk = 64 * 1024;
 
 // A path as a message shows it: a name may hold what a terminal would obey.
 std::string Shown(const fs::path& path) {
@@ -61,21 +61,25 @@ std::optional<std::ifstream> OpenInput(const fs::path& path, const CommandStream
   return in;
 }
 
+// A test source or a test file, read whole: no test comes near kMaxTestFileBytes, and reading
+// on past it would only take the memory an endless device (/dev/zero) or pipe fills. A FIFO
+// that no program writes to reads as empty instead of keeping the command waiting.
 std::optional<std::string> ReadWholeFile(const fs::path& path, const CommandStreams& streams) {
-  std::optional<std::ifstream> in = OpenInput(path, streams);
-  if (!in) {
+  int error = 0;
+  std::optional<InputFile> file = InputFile::Open(path.string(), error);
+  if (file && file->FileKind() == InputFile::Kind::kDirectory) {
+    streams.err << "quorlin: cannot read " << Shown(path) << ": it is a directory\n";
     return std::nullopt;
   }
-  // Read by hand, not through rdbuf: that would take running out of memory for the end of
-  // the file and carry on with part of it.
-  std::string bytes;
-  std::vector<char> chunk(kReadChunk);
-  while (in->read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in->gcount() > 0) {
-    bytes.append(chunk.data(), static_cast<std::size_t>(in->gcount()));
-  }
-  if (in->bad()) {
+  std::optional<std::string> bytes;
+  if (file)
+    bytes = file->ReadAll(kMaxTestFileBytes, error);
+  if (!bytes && error == EFBIG) {
+    streams.err << "quorlin: cannot read " << Shown(path) << ": it is larger than "
+                << (kMaxTestFileBytes >> 20) << " MiB, which no test is\n";
+  } else if (!bytes) {
+    errno = error;
     SayCannotRead(path, streams);
-    return std::nullopt;
   }
   return bytes;
 }

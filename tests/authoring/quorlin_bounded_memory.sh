@@ -40,8 +40,16 @@ yes $'What is the capital of France? {=Paris ~Berlin}\n' | head -c 50000000 > bi
 out=$(limited "$quorlin" import-gift big.gift -o big.toml)
 expect "50 MB GIFT bank" 1 "big.gift:501:1: error: a test holds at most 250 questions" $? "$out"
 
-# Memory that runs out anyway (an endless input held whole) is said, with exit code 1.
-out=$(limited "$quorlin" check /dev/zero)
-expect "check of an endless file" 1 "quorlin: out of memory" $? "$out"
+# A source or test file is read whole only up to 16 MiB: an endless device ends at once.
+for command in check build dump; do
+  out=$(limited "$quorlin" "$command" /dev/zero)
+  expect "$command of an endless file" 1 "quorlin: cannot read /dev/zero: it is larger than 16 MiB" $? "$out"
+done
+
+# Memory that runs out anyway (a source under the cap whose parse takes more) is said, with
+# exit code 1.
+{ printf 'title = "T"\nbig = ['; yes '1,' | head -c 15000000 | tr -d '\n'; printf '1]\n'; } > big.toml
+out=$(limited "$quorlin" check big.toml)
+expect "check of a source whose parse runs out" 1 "quorlin: out of memory" $? "$out"
 
 exit $((failures > 0))

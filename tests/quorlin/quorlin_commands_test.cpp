@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -210,6 +211,35 @@ TEST_F(QuorlinCommands, AnInputThatCannotBeReadSaysWhy) {
   EXPECT_EQ(Run(CheckCommand, dir_ / "NO\x1b[2J\xe9.toml"), 1);
   EXPECT_EQ(err_.str(), "quorlin: cannot read " + dir_.string() +
                             "/NO\\x1b[2J\\xe9.toml: No such file or directory\n");
+}
+
+// A source or test file larger than any test is refused at once, a device or pipe that goes
+// on for ever once it has given that much; a FIFO no program writes to reads as empty.
+TEST_F(QuorlinCommands, AnInputLargerThanAnyTestIsRefusedAtOnce) {
+  const fs::path huge = dir_ / "HUGE.toml";
+  std::ofstream(huge) << "title = \"T\"\n";
+  fs::resize_file(huge, std::uintmax_t{1} << 40);  // sparse: nothing but its size to read
+  const auto refusal = [](const fs::path& path) {
+    return "quorlin: cannot read " + path.string() +
+           ": it is larger than 16 MiB, which no test is\n";
+  };
+  EXPECT_EQ(Run(CheckCommand, huge), 1);
+  EXPECT_EQ(err_.str(), refusal(huge));
+  EXPECT_EQ(Run(DumpCommand, huge), 1);
+  EXPECT_EQ(err_.str(), refusal(huge));
+  err_.str("");
+  EXPECT_EQ(BuildCommand(huge, dir_ / "HUGE.QLT", {out_, err_}), 1);
+  EXPECT_EQ(err_.str(), refusal(huge));
+  EXPECT_FALSE(fs::exists(dir_ / "HUGE.QLT"));
+
+  EXPECT_EQ(Run(CheckCommand, "/dev/zero"), 1);
+  EXPECT_EQ(err_.str(), refusal("/dev/zero"));
+
+  const fs::path fifo = dir_ / "PIPE.QLT";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(Run(CheckCommand, fifo), 1);
+  EXPECT_EQ(err_.str(),
+            fifo.string() + ": error: header: the file holds 0 bytes, a test file at least 248\n");
 }
 
 TEST_F(QuorlinCommands, CheckTellsSourcesFromTestFiles) {
