@@ -12,6 +12,7 @@
 #include "host/host_printers.hpp"
 #include "host/self_verification.hpp"
 #include "input/prompts.hpp"
+#include "platform/directory_keeper.hpp"
 #include "platform/notices.hpp"
 #include "run/driver.hpp"
 #include "terminal/terminal_platform.hpp"
@@ -71,6 +72,15 @@ int main(int argc, char** argv) {
   std::fputs(line.err.c_str(), stderr);
   if (!line.options)
     return line.exitCode;
+  // -C: the player works there as if started there; the shell that started it stays where it
+  // is, whatever the player does.
+  for (const std::string& directory : line.options->directories) {
+    if (const std::string why = ql::ChangeDirectory(directory); !why.empty()) {
+      std::fprintf(stderr, "qlplay: cannot change to directory '%s': %s\n", directory.c_str(),
+                   why.c_str());
+      return 1;
+    }
+  }
   try {
     return Play(*line.options);
   } catch (const std::exception& failure) {

@@ -7,26 +7,32 @@ namespace ql {
 namespace {
 
 constexpr int kUsageError = 2;
-constexpr std::string_view kUsage = "Usage: qlplay [--restricted] [--accessible] [--] [TEST]";
+constexpr std::string_view kUsage =
+    "Usage: qlplay [-C DIR] [--restricted] [--accessible] [--] [TEST]";
 
 // Laid out as GNU tools lay out --help: the descriptions in one column, no line over 79.
 constexpr std::string_view kHelpBody =
     "Take a multiple-choice test (TEST.QLT) at the terminal.\n"
     "\n"
-    "      --restricted  run no program the test names, and write results and grade\n"
-    "                    files only in the current directory (also\n"
-    "                    QLPLAY_RESTRICTED=1)\n"
-    "      --accessible  read the screens out as lines of text, for a screen reader\n"
-    "                    or a braille display; Ctrl-R says the screen again (also\n"
-    "                    QLPLAY_ACCESSIBLE=1)\n"
-    "  -h, --help        display this help and exit\n"
-    "      --version     output version information and exit\n"
+    "  -C, --directory=DIR  work in DIR as if started there: the test, its results\n"
+    "                       and grade files, the browser (the shell stays where it\n"
+    "                       is)\n"
+    "      --restricted     run no program the test names, and write results and\n"
+    "                       grade files only in the current directory (also\n"
+    "                       QLPLAY_RESTRICTED=1)\n"
+    "      --accessible     read the screens out as lines of text, for a screen\n"
+    "                       reader or a braille display; Ctrl-R says the screen\n"
+    "                       again (also QLPLAY_ACCESSIBLE=1)\n"
+    "  -h, --help           display this help and exit\n"
+    "      --version        output version information and exit\n"
     "\n"
-    "  TEST              the test: TEST.QLT in the current directory (without it,\n"
-    "                    the player asks); put -- before a name that starts with -\n"
+    "  TEST                 the test: TEST.QLT in the current directory (without\n"
+    "                       it, the player asks); put -- before a name that starts\n"
+    "                       with -\n"
     "\n"
     "Examples:\n"
     "  qlplay MATH                  # plays MATH.QLT\n"
+    "  qlplay -C ~/tests MATH       # plays ~/tests/MATH.QLT, results in ~/tests\n"
     "  qlplay --restricted MATH     # a test from an unknown author\n"
     "  qlplay --accessible MATH     # with a screen reader\n"
     "See qlplay(1).\n";
@@ -69,8 +75,10 @@ PlayerCommandLine ReadPlayerCommandLine(const std::vector<std::string>& argument
   bool optionsEnded = false;
   // In order of appearance: the first help, version or refused option ends the reading, as a
   // getopt loop that acts on each option as it comes does.
-  for (const std::string& argument : arguments) {
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
     const std::string_view word = argument;
+    const bool lastArgument = i + 1 == arguments.size();
     if (optionsEnded || word.size() < 2 || word[0] != '-') {
       // Words after the test name are ignored, as they always were.
       if (!haveTestName)
@@ -80,7 +88,19 @@ PlayerCommandLine ReadPlayerCommandLine(const std::vector<std::string>& argument
       optionsEnded = true;
     } else if (word.starts_with("--")) {
       // Whole names only: a prefix of an option is not taken for it.
-      const std::string_view name = word.substr(0, word.find('='));
+      const std::size_t equals = word.find('=');
+      const std::string_view name = word.substr(0, equals);
+      if (name == "--directory") {
+        // Its value after "=" or as the next argument, as getopt takes a required one.
+        if (equals != std::string_view::npos) {
+          options.directories.emplace_back(word.substr(equals + 1));
+        } else if (lastArgument) {
+          return Refuse("option '--directory' requires an argument");
+        } else {
+          options.directories.push_back(arguments[++i]);
+        }
+        continue;
+      }
       const bool known = name == "--restricted" || name == "--accessible" || name == "--help" ||
                          name == "--version";
       if (known && name.size() != word.size())
@@ -96,11 +116,19 @@ PlayerCommandLine ReadPlayerCommandLine(const std::vector<std::string>& argument
       else
         options.restricted = true;
     } else {
-      // A group of short options, as in -hx, is read letter by letter; -h, the only one, ends
-      // the reading as soon as it comes.
-      if (word[1] != 'h')
+      // Short options as getopt reads them: -h ends the reading as soon as it comes; -C takes
+      // the rest of its word (-Ctests) or else the next argument as its directory.
+      if (word[1] == 'h')
+        return Help();
+      if (word[1] != 'C')
         return Refuse("invalid option -- '" + std::string(1, word[1]) + "'");
-      return Help();
+      if (word.size() > 2) {
+        options.directories.emplace_back(word.substr(2));
+      } else if (lastArgument) {
+        return Refuse("option requires an argument -- 'C'");
+      } else {
+        options.directories.push_back(arguments[++i]);
+      }
     }
   }
   options.restricted = options.restricted || TurnsOn(restrictedVariable);

@@ -11,6 +11,9 @@ namespace ql {
 struct PlayerOptions {
   // The first plain argument, exactly as given (empty: ask for the test in the chooser).
   std::string testName;
+  // The directories of -C and --directory in the order given, each relative to the one before:
+  // the player works in the last as if it had been started there.
+  std::vector<std::string> directories;
   // Programs named by the test are not run, and results and grade files stay in the current
   // directory: for tests from authors one does not know.
   bool restricted = false;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/file_system.hpp"
 
@@ -19,6 +20,12 @@ void DirectoryKeeper::Restore() const {
     ThrowFileError(error_, false);
   if (fchdir(fd_.get()) != 0)
     ThrowFileError(errno, false);
+}
+
+std::string ChangeDirectory(const std::string& path) {
+  if (chdir(path.c_str()) == 0)
+    return {};
+  return std::strerror(errno);
 }
 
 std::string TemporaryDirectory() {

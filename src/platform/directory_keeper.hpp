@@ -22,6 +22,9 @@ class DirectoryKeeper {
   int error_;  // why the directory could not be held, or 0
 };
 
+// Makes the host directory current; empty when it is, else why not (the system's words).
+std::string ChangeDirectory(const std::string& path);
+
 // Where the player keeps its temporary files: TMPDIR when set, else /tmp. No trailing "/".
 std::string TemporaryDirectory();
 

@@ -16,6 +16,7 @@
 #include "platform/file_reader.hpp"
 #include "platform/file_system.hpp"
 #include "platform/host_names.hpp"
+#include "platform/notices.hpp"
 #include "platform/strings.hpp"
 #include "presentation/button_bar.hpp"
 #include "presentation/question_screen.hpp"
@@ -46,6 +47,30 @@ void ClearToBlack(Toolkit& tk) {
   throw ProgramEnd{0};
 }
 
+// A word as a shell reads it back: bare when it holds only characters a shell leaves alone,
+// else in single quotes.
+std::string ShellWord(std::string_view word) {
+  constexpr std::string_view kPlain =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-./+:@%,";
+  if (!word.empty() && word.find_first_not_of(kPlain) == std::string_view::npos)
+    return std::string(word);
+  std::string quoted = "'";
+  for (const char c : word) {
+    if (c == '\'')
+      quoted += "'\\''";
+    else
+      quoted += c;
+  }
+  return quoted + "'";
+}
+
+// The refusal of the test, for standard error: the screen keeps its own words, a shell learns
+// which file was refused and why.
+void NoteRefusal(RunContext& ctx, std::string_view hostFileName, std::string_view why) {
+  if (ctx.notices != nullptr)
+    ctx.notices->Add(std::string(hostFileName) + " was not played: " + std::string(why));
+}
+
 // True when the file starts with the test file signature; a shorter file has none, and nor
 // has a FIFO or a device, which hold nothing to be read without waiting on them.
 bool CarriesSignature(HostName name) {
@@ -68,6 +93,8 @@ std::string ArgumentTestName(RunContext& ctx, std::string_view argument, std::st
   if (!name) {
     ctx.testName = HostNameToCp437(hostName);
     ShowMessage(ctx.toolkit, "Illegal file name " + ctx.testName);
+    NoteRefusal(ctx, Cp437NameToHost(ctx.testName),
+                "the name is not valid text in the locale's character set");
     EndProgram(ctx);
   }
   return std::move(*name);
@@ -119,18 +146,36 @@ void ValidateTestFile(RunContext& ctx, std::string& name, std::string& hostName)
   // The same characters of the host name: each character of the name is one of the host's, and
   // only the name's are known to be separators, a drive or the extension's dot.
   const std::size_t skip = FirstHostCharacters(hostName, parts.directory.size()).size();
+  const std::string droppedDirectory = hostName.substr(0, skip);
   hostName = FirstHostCharacters(std::string_view(hostName).substr(skip), parts.base.size());
   name = parts.base;
   const std::string fileName = name + std::string(kTestExtension);
   const std::string hostFileName = hostName + std::string(kTestExtension);
-  if (!IsUsableFileName(tk, fileName, HostName{hostFileName}))
+  if (!IsUsableFileName(tk, fileName, HostName{hostFileName})) {
+    NoteRefusal(ctx, hostFileName,
+                fileName.find_first_of("*?") != std::string::npos
+                    ? "wild cards are not supported"
+                    : "there is no such file, and the name cannot be made in the current "
+                      "directory");
     EndProgram(ctx);
+  }
   if (!FileExists(HostName{hostFileName})) {
     ShowMessage(tk, "I cannot find the file " + fileName);
+    // The test is looked up in the current directory only; a directory given with its name
+    // has been dropped, and -C is how a shell user plays it where it is.
+    std::string why = "there is no such file in the current directory";
+    if (!droppedDirectory.empty()) {
+      const std::string directory = ShellWord(droppedDirectory);
+      why += "; the directory " + directory + " of its name was dropped, and 'qlplay -C " +
+             directory + (hostName.starts_with('-') ? " -- " : " ") + ShellWord(hostName) +
+             "' plays it there";
+    }
+    NoteRefusal(ctx, hostFileName, why);
     EndProgram(ctx);
   }
   if (!CarriesSignature(HostName{hostName})) {
     ShowMessage(tk, "The file " + fileName + " is not a Quorlin file.");
+    NoteRefusal(ctx, hostFileName, "it is not a test file (it lacks the test file signature)");
     EndProgram(ctx);
   }
 }

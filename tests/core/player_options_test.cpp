@@ -77,6 +77,35 @@ TEST(PlayerCommandLine, TheAccessibleModeByOptionOrVariable) {
             0u);
 }
 
+// -C and --directory as make, tar and git take them: each relative to the one before, the
+// directory in the same word or the next, wherever they stand among the other arguments.
+TEST(PlayerCommandLine, DirectoriesToWorkIn) {
+  struct DirectoryCase {
+    std::vector<std::string> arguments;
+    std::vector<std::string> directories;
+    std::string testName;
+  };
+  const std::vector<DirectoryCase> cases = {
+      {{"-C", "tests", "MATH"}, {"tests"}, "MATH"},
+      {{"-Ctests", "MATH"}, {"tests"}, "MATH"},
+      {{"--directory=tests", "MATH"}, {"tests"}, "MATH"},
+      {{"--directory", "tests", "MATH"}, {"tests"}, "MATH"},
+      {{"MATH", "-C", "tests"}, {"tests"}, "MATH"},
+      {{"-C", "a", "-C", "b c", "MATH"}, {"a", "b c"}, "MATH"},
+      {{"-C", "-odd", "MATH"}, {"-odd"}, "MATH"},  // the value is never an option
+      {{"--directory=", "MATH"}, {""}, "MATH"},
+      {{"--", "-C", "x"}, {}, "-C"},
+      {{"-C", "tests"}, {"tests"}, ""},
+  };
+  for (const DirectoryCase& c : cases) {
+    SCOPED_TRACE(Trace(c.arguments));
+    const PlayerCommandLine line = ReadPlayerCommandLine(c.arguments, nullptr);
+    ASSERT_TRUE(line.options.has_value()) << line.err;
+    EXPECT_EQ(line.options->directories, c.directories);
+    EXPECT_EQ(line.options->testName, c.testName);
+  }
+}
+
 TEST(PlayerCommandLine, HelpAndVersionAreAnsweredWithoutARun) {
   for (const std::vector<std::string>& arguments :
        std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"MATH", "--help"}}) {
@@ -108,6 +137,9 @@ TEST(PlayerCommandLine, UnknownOptionsAreRefusedWithTheUsage) {
       {{"--restricted=1"}, "option '--restricted' doesn't allow an argument"},
       {{"--help="}, "option '--help' doesn't allow an argument"},
       {{"---restricted"}, "unrecognized option '---restricted'"},
+      {{"MATH", "-C"}, "option requires an argument -- 'C'"},
+      {{"--directory"}, "option '--directory' requires an argument"},
+      {{"--dir=x"}, "unrecognized option '--dir=x'"},
   };
   for (const RefusedCase& c : cases) {
     SCOPED_TRACE(c.arguments.front());
@@ -116,7 +148,7 @@ TEST(PlayerCommandLine, UnknownOptionsAreRefusedWithTheUsage) {
     EXPECT_EQ(line.exitCode, 2);
     EXPECT_EQ(line.out, "");
     EXPECT_EQ(line.err, "qlplay: " + c.complaint +
-                            "\nUsage: qlplay [--restricted] [--accessible] [--] [TEST]\n"
+                            "\nUsage: qlplay [-C DIR] [--restricted] [--accessible] [--] [TEST]\n"
                             "Run 'qlplay --help' for more information.\n");
   }
 }
@@ -151,12 +183,14 @@ TEST(PlayerCommandLine, TheFirstAnsweringOptionDecides) {
 
 TEST(PlayerCommandLine, HelpIsLaidOutInColumns) {
   const std::string help = ReadPlayerCommandLine({"--help"}, nullptr).out;
-  EXPECT_EQ(help.rfind("Usage: qlplay [--restricted] [--accessible] [--] [TEST]\n", 0), 0u) << help;
+  EXPECT_EQ(help.rfind("Usage: qlplay [-C DIR] [--restricted] [--accessible] [--] [TEST]\n", 0), 0u)
+      << help;
   EXPECT_EQ(help.substr(help.size() - 15), "See qlplay(1).\n");
   // Each option and the argument start a line, and their descriptions share one column.
   std::size_t column = 0;
-  for (const std::string_view item : {"      --restricted  ", "      --accessible  ",
-                                      "  -h, --help  ", "      --version  ", "  TEST  "}) {
+  for (const std::string_view item :
+       {"  -C, --directory=DIR  ", "      --restricted  ", "      --accessible  ", "  -h, --help  ",
+        "      --version  ", "  TEST  "}) {
     const std::size_t at = help.find(std::string("\n") + std::string(item));
     ASSERT_NE(at, std::string::npos) << item;
     const std::size_t text = help.find_first_not_of(' ', at + item.size());

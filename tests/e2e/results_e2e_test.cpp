@@ -99,6 +99,52 @@ TEST(ResultsE2E, APrinterThatIsNotReadySaysWhyAfterTheScreen) {
       << out.substr(left);
 }
 
+// -C plays a test where it is, as if the player had been started there: the test, its results
+// and the report file are in that directory, and nothing is left where the shell is.
+TEST(ResultsE2E, DirectoryOptionPlaysAndSavesThere) {
+  testing::TempDirectory dir;
+  std::filesystem::create_directory("class");
+  std::ofstream("class/CAPS.QLT", std::ios::binary) << WriteTestFile(CapitalsTest(false));
+  PtyTerminal term({QL_QLPLAY_PATH, "-C", "class", "CAPS"}, PrintingToAFile());
+  AnswerTheTest(term, "Ada Lovelace");
+  EXPECT_EQ(term.WaitExit(kTimeoutMs), 0) << term.ScreenText();
+  EXPECT_NE(testing_support::ReadFile("class/CLASS.QLD").find("Filename = CAPS.QLT\r\n"),
+            std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists("class/printed.txt"));
+  EXPECT_EQ(dir.EntryCount(), 1u);  // only class/
+}
+
+// A test named with its directory is looked for in the current directory, as it always was;
+// after the screen, one line says what was dropped and how -C plays it.
+TEST(ResultsE2E, ATestNotFoundSaysOnStderrThatItsDirectoryWasDropped) {
+  testing::TempDirectory dir;
+  std::filesystem::create_directory("class");
+  std::ofstream("class/CAPS.QLT", std::ios::binary) << WriteTestFile(CapitalsTest(false));
+  PtyTerminal term({QL_QLPLAY_PATH, "class/CAPS"}, PtyTerminal::Options{});
+  ASSERT_TRUE(term.WaitForText("I cannot find the file CAPS.QLT", kStartMs)) << term.ScreenText();
+  term.Send("\r");
+  EXPECT_EQ(term.WaitExit(kTimeoutMs), 0) << term.ScreenText();
+  const std::string& out = term.Output();
+  const std::size_t left = out.rfind("\x1b[?1049l");
+  ASSERT_NE(left, std::string::npos);
+  const std::size_t note = out.find("qlplay: ", left);
+  ASSERT_NE(note, std::string::npos) << out.substr(left);
+  EXPECT_EQ(out.substr(note),
+            "qlplay: CAPS.QLT was not played: there is no such file in the current directory; "
+            "the directory class/ of its name was dropped, and 'qlplay -C class/ CAPS' plays it "
+            "there\r\n");
+}
+
+// A directory -C cannot enter ends before any screen, with the system's reason.
+TEST(ResultsE2E, ADirectoryThatCannotBeEnteredEndsAtOnce) {
+  testing::TempDirectory dir;
+  PtyTerminal term({QL_QLPLAY_PATH, "-C", "nowhere", "CAPS"}, PtyTerminal::Options{});
+  EXPECT_EQ(term.WaitExit(kTimeoutMs), 1);
+  EXPECT_EQ(term.Output(),
+            "qlplay: cannot change to directory 'nowhere': No such file or directory\r\n");
+  EXPECT_FALSE(term.AltScreen());
+}
+
 TEST(ResultsE2E, AClassSavesToOneFileThatReadsBack) {
   testing::TempDirectory dir;
   std::ofstream("CAPS.QLT", std::ios::binary) << WriteTestFile(CapitalsTest(false));

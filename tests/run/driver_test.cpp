@@ -10,6 +10,7 @@
 #include "authoring/test_writer.hpp"
 #include "errors/run_time_error.hpp"
 #include "platform/key_codes.hpp"
+#include "platform/notices.hpp"
 #include "support/error_code.hpp"
 #include "support/headless_rig.hpp"
 #include "support/isolated_file_system.hpp"
@@ -26,6 +27,9 @@ const std::string kSignature = "\x03Q\x02L";
 struct Driver {
   HeadlessRig rig;
   RunContext ctx{rig.tk};
+  Notices notices;  // for standard error after the screen is gone
+
+  Driver() { ctx.notices = &notices; }
 
   // Runs the driver; the exit code of a handled end, or nullopt after a complete run.
   std::optional<int> Run(std::string_view argument, bool selfCheckPasses = true) {
@@ -148,15 +152,32 @@ TEST(ValidateTestFile, Messages) {
     const char* file;  // created with the bytes below, when not null
     std::string bytes;
     std::string message;
+    std::string note;  // the one line for standard error, after "qlplay: "
   };
+  const std::string notFound = " was not played: there is no such file in the current directory";
+  const std::string notATest =
+      " was not played: it is not a test file (it lacks the test file signature)";
   const Case cases[] = {
-      {"NOSUCH", nullptr, "", "I cannot find the file NOSUCH.QLT"},
-      {"A*", nullptr, "", "Wild cards are not supported."},
-      {"C:\\TESTS\\WHAT?.QLT", nullptr, "", "Wild cards are not supported."},
-      {"nosig", "NOSIG.QLT", "ABCDEFGH", "The file nosig.QLT is not a Quorlin file."},
-      {"short", "short.qlt", kSignature.substr(0, 3), "The file short.QLT is not a Quorlin file."},
-      {"empty", "EMPTY.QLT", "", "The file empty.QLT is not a Quorlin file."},
-      {"NoDir/sub", nullptr, "", "I cannot find the file sub.QLT"},
+      {"NOSUCH", nullptr, "", "I cannot find the file NOSUCH.QLT", "NOSUCH.QLT" + notFound},
+      {"A*", nullptr, "", "Wild cards are not supported.",
+       "A*.QLT was not played: wild cards are not supported"},
+      {"C:\\TESTS\\WHAT?.QLT", nullptr, "", "Wild cards are not supported.",
+       "WHAT?.QLT was not played: wild cards are not supported"},
+      {"nosig", "NOSIG.QLT", "ABCDEFGH", "The file nosig.QLT is not a Quorlin file.",
+       "nosig.QLT" + notATest},
+      {"short", "short.qlt", kSignature.substr(0, 3), "The file short.QLT is not a Quorlin file.",
+       "short.QLT" + notATest},
+      {"empty", "EMPTY.QLT", "", "The file empty.QLT is not a Quorlin file.",
+       "empty.QLT" + notATest},
+      // The directory of the name is dropped; the line says so, and how to play it there.
+      {"NoDir/sub", nullptr, "", "I cannot find the file sub.QLT",
+       "sub.QLT" + notFound +
+           "; the directory NoDir/ of its name was dropped, and 'qlplay -C NoDir/ sub' plays it "
+           "there"},
+      {"My Tests/-x.QLT", nullptr, "", "I cannot find the file -x.QLT",
+       "-x.QLT" + notFound +
+           "; the directory 'My Tests/' of its name was dropped, and 'qlplay -C 'My Tests/' -- "
+           "-x' plays it there"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.argument);
@@ -171,6 +192,7 @@ TEST(ValidateTestFile, Messages) {
     d.ExpectEndScreen();
     EXPECT_TRUE(d.rig.display.ScriptEmpty());
     EXPECT_EQ(dir.EntryCount(), c.file != nullptr ? 1u : 0u);
+    EXPECT_EQ(d.notices.Lines(), std::vector<std::string>{c.note});
   }
 }
 
@@ -190,6 +212,7 @@ TEST(ValidateTestFile, FoundWhateverTheCaseAndTheDirectory) {
     EXPECT_EQ(d.Run(argument), std::nullopt) << argument;
     EXPECT_EQ(d.ctx.testName, base);
     EXPECT_TRUE(d.rig.display.restored());
+    EXPECT_TRUE(d.notices.Empty()) << d.notices.Text();
   }
 }
 
@@ -260,6 +283,10 @@ TEST(ValidateTestFile, NameOfAnyLengthIsRefusedCleanly) {
   // The argument is kept to 255 characters; the box shows the first 80 of its message.
   EXPECT_EQ(d.ctx.testName, std::string(255, 'N'));
   EXPECT_EQ(d.rig.display.RowText(19), "Illegal file name " + std::string(62, 'N'));
+  EXPECT_EQ(d.notices.Lines(),
+            std::vector<std::string>{std::string(255, 'N') +
+                                     ".QLT was not played: there is no such file, and "
+                                     "the name cannot be made in the current directory"});
 }
 
 TEST(SelfCheck, FailureShowsTheWarningForTenSeconds) {
