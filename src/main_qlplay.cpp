@@ -21,7 +21,7 @@ namespace {
 
 // The player at the terminal, from setting the terminal up to giving it back: the program's
 // exit code.
-int Play(const ql::PlayerOptions& options) {
+int Play(const ql::PlayerOptions& options, const std::string& programDirectory) {
   std::string problem;
   const std::unique_ptr<ql::TerminalPlatform> platform = ql::OpenTerminalPlatform(
       problem, options.accessible ? ql::ScreenForm::ReadOut : ql::ScreenForm::Drawn);
@@ -46,7 +46,7 @@ int Play(const ql::PlayerOptions& options) {
     ctx.order.UseMemory(&processes.arena);
     ctx.printer = printer.get();
     ctx.notices = &notices;
-    ctx.programDirectory = ql::ProgramDirectory();
+    ctx.programDirectory = programDirectory;
     ctx.restricted = options.restricted;
     ql::StartUp(ctx);
     ql::RunDriver(ctx, options.testName, ql::OwnExecutableIsIntact);
@@ -72,6 +72,9 @@ int main(int argc, char** argv) {
   std::fputs(line.err.c_str(), stderr);
   if (!line.options)
     return line.exitCode;
+  // Before -C, so that a relative QLPLAY_PROGRAMS is where the shell is.
+  const std::string programDirectory =
+      ql::ProgramDirectoryFor(std::getenv("QLPLAY_PROGRAMS"), ql::ProgramDirectory());
   // -C: the player works there as if started there; the shell that started it stays where it
   // is, whatever the player does.
   for (const std::string& directory : line.options->directories) {
@@ -82,7 +85,7 @@ int main(int argc, char** argv) {
     }
   }
   try {
-    return Play(*line.options);
+    return Play(*line.options, programDirectory);
   } catch (const std::exception& failure) {
     // Before the screen is up (the terminal cannot be set up) or after it is given back.
     std::fprintf(stderr, "qlplay: %s\n", failure.what());

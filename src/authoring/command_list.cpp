@@ -25,14 +25,19 @@ std::string CompanionWords(std::string_view command) {
 }
 
 // What a Z or U command line runs, in the words of a note; nothing for any other line.
-std::optional<std::string> WhatItRuns(std::string_view line) {
+std::optional<std::string> WhatItRuns(std::string_view line, const std::string& playerDirectory) {
   if (line.size() < 2 || (line[1] != 'Z' && line[1] != 'U'))
     return std::nullopt;
   const bool swapped = line[1] == 'Z';
   const std::string command = ProgramCommand(line.substr(2));
-  return "runs " + QuotedText(command) +
-         (UsesPlayerDirectory(line) ? " from the player's directory" : " along the search path") +
-         (swapped ? ", swapped out" : "") + CompanionWords(command);
+  std::string where = " along the search path";
+  if (UsesPlayerDirectory(line)) {
+    where = " from the player's directory";
+    if (!playerDirectory.empty())
+      where += " (" + playerDirectory + " on this machine)";
+  }
+  return "runs " + QuotedText(command) + where + (swapped ? ", swapped out" : "") +
+         CompanionWords(command);
 }
 
 // What a P or D command line does; nothing for any other line.
@@ -53,7 +58,8 @@ bool IsCommandLine(const std::string& line) {
 
 class Lister {
  public:
-  Lister(const TestImage& image, const SourceMap& map) : image_(image), map_(map) {}
+  Lister(const TestImage& image, const SourceMap& map, const std::string& playerDirectory)
+      : image_(image), map_(map), playerDirectory_(playerDirectory) {}
 
   std::vector<CommandUse> Run() {
     if (image_.HasOption(TestOption::StartCommands)) {
@@ -92,7 +98,7 @@ class Lister {
 
  private:
   void Line(std::string_view line, const std::string& what, SourcePosition at) {
-    if (const std::optional<std::string> runs = WhatItRuns(line))
+    if (const std::optional<std::string> runs = WhatItRuns(line, playerDirectory_))
       runs_.push_back({at, what + " " + *runs, true});
     else if (const std::optional<std::string> does = WhatItDoes(line))
       runs_.push_back({at, what + " " + *does, false});
@@ -119,13 +125,15 @@ class Lister {
 
   const TestImage& image_;
   const SourceMap& map_;
+  const std::string& playerDirectory_;
   std::vector<CommandUse> runs_;
 };
 
 }  // namespace
 
-std::vector<CommandUse> CommandsOfTest(const TestImage& image, const SourceMap& map) {
-  return Lister(image, map).Run();
+std::vector<CommandUse> CommandsOfTest(const TestImage& image, const SourceMap& map,
+                                       const std::string& playerDirectory) {
+  return Lister(image, map, playerDirectory).Run();
 }
 
 Diagnostics CommandNotes(const std::vector<CommandUse>& runs) {

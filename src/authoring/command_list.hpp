@@ -20,8 +20,10 @@ struct CommandUse {
 // Every command the test makes the player obey, part by part: the start-up commands, the end
 // command, the band commands, the utilities, the "more" and explanation texts of each question,
 // and the follow-up program. Only what the player would obey: a section whose option is off is
-// left out.
-std::vector<CommandUse> CommandsOfTest(const TestImage& image, const SourceMap& map);
+// left out. playerDirectory, when known, is the directory the player on this machine takes the
+// programs of Z and U lines from; a note names it.
+std::vector<CommandUse> CommandsOfTest(const TestImage& image, const SourceMap& map,
+                                       const std::string& playerDirectory = {});
 
 // The list as notes, printed after the findings: a line about the file that counts the
 // programs (when there are any), then one note for each command.

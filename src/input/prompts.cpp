@@ -226,6 +226,19 @@ std::string ProgramDirectoryOf(std::string_view executablePath) {
   return directory;
 }
 
+std::string ProgramDirectoryFor(const char* programsVariable, std::string playerDirectory) {
+  if (programsVariable == nullptr || *programsVariable == '\0')
+    return playerDirectory;
+  // Made absolute now, so that -C and the programs' own changes of directory do not move it.
+  std::error_code ec;
+  std::string directory = std::filesystem::absolute(programsVariable, ec).string();
+  if (ec)
+    directory = programsVariable;
+  if (!directory.ends_with('/'))
+    directory += '/';
+  return directory;
+}
+
 std::int16_t TextToInteger(std::string_view text) {
   const std::optional<long long> value = ParseInteger(text);
   if (!value || *value < std::numeric_limits<std::int16_t>::min() ||

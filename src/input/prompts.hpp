@@ -53,10 +53,16 @@ void ShowTitleClear(Toolkit& tk, int fore, int back, std::string_view title);
 void SetColours(Toolkit& tk, int fore, int back);
 void Buzz(Toolkit& tk);
 
-// The directory of the running program with a trailing "/", or empty when it is unknown.
+// The directory of the running program with a trailing "/", or empty when it is unknown. The
+// kernel names the executable itself, so a player started through a link in bin/ gets the
+// directory it is installed in, where its companion programs are.
 std::string ProgramDirectory();
 // The same for a given executable path.
 std::string ProgramDirectoryOf(std::string_view executablePath);
+// The directory command lines take their programs from: the one QLPLAY_PROGRAMS
+// (programsVariable, null when unset) names, made absolute, else playerDirectory, the player's
+// own. Either ends in "/".
+std::string ProgramDirectoryFor(const char* programsVariable, std::string playerDirectory);
 
 // Decimal text to a 16-bit integer: leading blanks skipped, optional sign; 0 when not a number.
 std::int16_t TextToInteger(std::string_view text);

@@ -1,6 +1,7 @@
 #include "quorlin/quorlin_cli.hpp"
 
 #include <CLI/CLI.hpp>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <new>
@@ -14,10 +15,27 @@
 #include "gradebook/results_stats.hpp"
 #include "quorlin/command_output.hpp"
 #include "quorlin/quorlin_commands.hpp"
+#include "input/prompts.hpp"
 
 namespace ql {
 
 namespace {
+
+// Where the player on this machine takes the programs of a test's command lines from:
+// QLPLAY_PROGRAMS, else the directory of the qlplay installed beside quorlin (bin/qlplay links
+// to the program directory), as the player itself works it out. Empty when neither is known.
+std::string PlayerDirectoryOnThisMachine() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  std::string player;
+  if (!ec) {
+    const std::filesystem::path real =
+        std::filesystem::canonical(self.parent_path() / "qlplay", ec);
+    if (!ec)
+      player = ProgramDirectoryOf(real.string());
+  }
+  return ProgramDirectoryFor(std::getenv("QLPLAY_PROGRAMS"), player);
+}
 
 int RunCommandLine(int argc, char** argv) {
   CLI::App app{"quorlin: makes, checks and converts the multiple-choice tests that qlplay plays."};
@@ -70,7 +88,7 @@ int RunCommandLine(int argc, char** argv) {
       "Examples:\n"
       "  quorlin check MATH.toml\n"
       "  quorlin check MATH.QLT");
-  check->callback([&] { status = CheckCommand(input, streams); });
+  check->callback([&] { status = CheckCommand(input, streams, PlayerDirectoryOnThisMachine()); });
 
   CLI::App* dump = app.add_subcommand("dump", "Print the test source of a .QLT test file.");
   dump->add_option("FILE", input, "the test file, NAME.QLT")->required();

@@ -194,7 +194,8 @@ int BuildCommand(const fs::path& source, const std::optional<fs::path>& output,
   return WriteWholeFile(target, *bytes, streams) ? 0 : 1;
 }
 
-int CheckCommand(const fs::path& file, const CommandStreams& streams) {
+int CheckCommand(const fs::path& file, const CommandStreams& streams,
+                 const std::string& playerDirectory) {
   const auto bytes = ReadWholeFile(file, streams);
   if (!bytes) {
     return 1;
@@ -203,9 +204,9 @@ int CheckCommand(const fs::path& file, const CommandStreams& streams) {
   // After the findings, the files the test writes and every command it would have the player
   // obey, for whoever must trust it.
   Diagnostics notes;
-  const auto noteWhatItDoes = [&notes](const TestImage& image, const SourceMap& map) {
+  const auto noteWhatItDoes = [&](const TestImage& image, const SourceMap& map) {
     notes = WrittenFileNotes(image, map);
-    notes.AddNew(CommandNotes(CommandsOfTest(image, map)), Severity::kNote);
+    notes.AddNew(CommandNotes(CommandsOfTest(image, map, playerDirectory)), Severity::kNote);
   };
   if (IsTestFile(file, *bytes)) {
     if (const std::optional<TestImage> image = ReadTestFile(*bytes, findings)) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace ql {
@@ -19,8 +20,13 @@ struct CommandStreams {
 int BuildCommand(const std::filesystem::path& source,
                  const std::optional<std::filesystem::path>& output, const CommandStreams& streams);
 
-// Reports every limit that a source or a test file breaks.
-int CheckCommand(const std::filesystem::path& file, const CommandStreams& streams);
+// Reports every limit that a source or a test file breaks, then every command it would have the
+// player obey; playerDirectory, when known, is where the player here takes programs from.
+int CheckCommand(const std::filesystem::path& file, const CommandStreams& streams,
+                 const std::string& playerDirectory);
+inline int CheckCommand(const std::filesystem::path& file, const CommandStreams& streams) {
+  return CheckCommand(file, streams, {});
+}
 
 // Prints the source of a test file.
 int DumpCommand(const std::filesystem::path& testFile, const CommandStreams& streams);

@@ -54,12 +54,13 @@ explanation = "#uLOWER CASE DOES NOTHING"
 
 class CommandList : public ::testing::Test {
  protected:
-  std::string Check(const std::string& name, const std::string& bytes) {
+  std::string Check(const std::string& name, const std::string& bytes,
+                    const std::string& playerDirectory = {}) {
     const fs::path path = dir_.path() / name;
     std::ofstream(path, std::ios::binary) << bytes;
     std::ostringstream out;
     std::ostringstream err;
-    status_ = CheckCommand(path, {out, err});
+    status_ = CheckCommand(path, {out, err}, playerDirectory);
     EXPECT_THAT(out.str(), IsEmpty());
     // Paths as the test reads them: from the file name on.
     std::string text = err.str();
@@ -94,6 +95,19 @@ TEST_F(CommandList, CheckListsEveryCommandOfASourceWithItsLine) {
   const std::string text = Check("T.toml", kSource);
   EXPECT_EQ(status_, 0) << text;
   EXPECT_EQ(text.substr(text.find("T.toml: note:")), kNotes);
+}
+
+// Where the player on this machine would take a program from, named where quorlin knows it.
+TEST_F(CommandList, TheProgramDirectoryOfThisMachineIsNamed) {
+  const std::string text = Check("T.toml", kSource, "/usr/libexec/qlplay/");
+  EXPECT_NE(text.find("utility 1 runs \"ZQCALC\" from the player's directory "
+                      "(/usr/libexec/qlplay/ on this machine): the calculator"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("the command of band 10 runs \"TOP X,Y\" along the search path, swapped "
+                      "out\n"),
+            std::string::npos)
+      << text;
 }
 
 TEST_F(CommandList, ATestFileHasItsProgramsListedByPart) {

@@ -397,6 +397,23 @@ TEST(ProgramDirectory, DirectoryWithOneTrailingSlash) {
   EXPECT_TRUE(std::filesystem::is_directory(own));
 }
 
+// QLPLAY_PROGRAMS names another program directory; a relative one is taken from where the
+// player started.
+TEST(ProgramDirectory, QlplayProgramsNamesAnother) {
+  TempDirectory dir;
+  const std::string here = std::filesystem::current_path().string();
+  const std::pair<const char*, std::string> cases[] = {
+      {nullptr, "/usr/libexec/qlplay/"},
+      {"", "/usr/libexec/qlplay/"},
+      {"/opt/class/programs", "/opt/class/programs/"},
+      {"/opt/class/programs/", "/opt/class/programs/"},
+      {"tools", here + "/tools/"},
+  };
+  for (const auto& [variable, directory] : cases)
+    EXPECT_EQ(ProgramDirectoryFor(variable, "/usr/libexec/qlplay/"), directory)
+        << (variable ? variable : "(unset)");
+}
+
 TEST(TextToInteger, DecimalOrZero) {
   const std::pair<const char*, int> cases[] = {
       {"12", 12}, {"", 0},          {"1a", 0},          {"  42", 42}, {"-7", -7},

@@ -22,10 +22,17 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "dpkg -i failed:\n${out}")
 endif()
 execute_process(COMMAND dpkg --root=${WORK}/root -L qlplay OUTPUT_VARIABLE listed)
-foreach(path /usr/bin/qlplay /usr/bin/quorlin /usr/share/man/man1/qlplay.1
-        /usr/share/man/man1/quorlin.1 /usr/share/bash-completion/completions/quorlin
+foreach(path /usr/bin/qlplay /usr/libexec/qlplay/qlplay /usr/bin/quorlin
+        /usr/share/man/man1/qlplay.1.gz /usr/share/man/man1/quorlin.1.gz
+        /usr/share/bash-completion/completions/quorlin /usr/share/doc/qlplay/copyright
+        /usr/share/doc/qlplay/changelog.gz /usr/share/doc/qlplay/authoring.md
         /usr/share/qlplay/examples/DEMO.QLT)
   if(NOT listed MATCHES "${path}\n" OR NOT EXISTS ${WORK}/root${path})
     message(FATAL_ERROR "the package did not install ${path}:\n${listed}")
   endif()
 endforeach()
+# The command is a relative link to the player in its own directory.
+file(READ_SYMLINK ${WORK}/root/usr/bin/qlplay link)
+if(NOT link STREQUAL "../libexec/qlplay/qlplay")
+  message(FATAL_ERROR "/usr/bin/qlplay links to '${link}'")
+endif()
