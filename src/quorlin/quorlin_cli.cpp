@@ -13,9 +13,9 @@
 
 #include "gradebook/results_export.hpp"
 #include "gradebook/results_stats.hpp"
+#include "input/prompts.hpp"
 #include "quorlin/command_output.hpp"
 #include "quorlin/quorlin_commands.hpp"
-#include "input/prompts.hpp"
 
 namespace ql {
 

@@ -70,7 +70,8 @@ void BuildProbeTest() {
                                  "start_commands = [\"#UPROBE start\"]\n"
                                  "[[questions]]\ntext = \"Q\"\nchoices = 2\nanswer = \"A\"\n";
   int status = -1;
-  const std::string out = RunShell((kRoot / "usr/bin/quorlin").string() + " build PROBE.toml", status);
+  const std::string out =
+      RunShell((kRoot / "usr/bin/quorlin").string() + " build PROBE.toml", status);
   ASSERT_EQ(status, 0) << out;
 }
 
@@ -159,9 +160,9 @@ TEST(PackageE2E, CheckNamesTheDirectoryAProgramComesFrom) {
   EXPECT_EQ(status, 0) << out;
   const std::string installedAt =
       fs::weakly_canonical(kProgramDirectory).string() + "/ on this machine)";
-  EXPECT_NE(out.find("start command 1 runs \"PROBE start\" from the player's directory (" +
-                     installedAt),
-            std::string::npos)
+  EXPECT_NE(
+      out.find("start command 1 runs \"PROBE start\" from the player's directory (" + installedAt),
+      std::string::npos)
       << out;
   out = RunShell("QLPLAY_PROGRAMS=/opt/class " + quorlin + " check PROBE.toml", status);
   EXPECT_NE(out.find("from the player's directory (/opt/class/ on this machine)"),
