@@ -26,7 +26,8 @@ foreach(path /usr/bin/qlplay /usr/libexec/qlplay/qlplay /usr/bin/quorlin
         /usr/share/man/man1/qlplay.1.gz /usr/share/man/man1/quorlin.1.gz
         /usr/share/bash-completion/completions/quorlin /usr/share/doc/qlplay/copyright
         /usr/share/doc/qlplay/changelog.gz /usr/share/doc/qlplay/authoring.md
-        /usr/share/qlplay/examples/DEMO.QLT)
+        /usr/share/qlplay/examples/DEMO.QLT /usr/share/qlplay/examples/COMMANDS.QLT
+        /usr/share/qlplay/examples/WELCOME.sh /usr/share/qlplay/examples/FANFARE.MUS)
   if(NOT listed MATCHES "${path}\n" OR NOT EXISTS ${WORK}/root${path})
     message(FATAL_ERROR "the package did not install ${path}:\n${listed}")
   endif()

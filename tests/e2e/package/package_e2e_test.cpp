@@ -170,5 +170,161 @@ TEST(PackageE2E, CheckNamesTheDirectoryAProgramComesFrom) {
       << out;
 }
 
+// The installed tutorial, run as a teacher would type it with the package installed: its test
+// source, every command of its examples in order (a play of the test included), and what it
+// says they print.
+class Tutorial : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    text_ = ReadFile(kRoot / "usr/share/doc/qlplay/authoring.md");
+    ASSERT_FALSE(text_.empty());
+  }
+
+  // The text between the line that starts a fenced block of the language and its end.
+  std::string FencedBlock(const std::string& language) const {
+    const std::string fence = "```" + language + "\n";
+    const std::size_t start = text_.find(fence);
+    if (start == std::string::npos)
+      return {};
+    const std::size_t body = start + fence.size();
+    return text_.substr(body, text_.find("```", body) - body);
+  }
+
+  // The indented block that follows the paragraph ending in the given words.
+  std::string IndentedBlockAfter(const std::string& words) const {
+    std::size_t at = text_.find(words);
+    if (at == std::string::npos)
+      return {};
+    at = text_.find("\n\n", at) + 2;
+    std::string block;
+    std::istringstream lines(text_.substr(at));
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty() && !line.starts_with("    "))
+        break;
+      block += (line.empty() ? "" : line.substr(4)) + "\n";
+    }
+    return block.substr(0, block.find_last_not_of('\n') + 1) + "\n";
+  }
+
+  // Every command of the examples, as typed: the indented lines that run qlplay or quorlin,
+  // without the comment after them.
+  std::vector<std::string> Commands() const {
+    std::vector<std::string> commands;
+    std::istringstream lines(text_);
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.starts_with("    quorlin ") && !line.starts_with("    qlplay "))
+        continue;
+      line = line.substr(
+          4, line.find("  #") == std::string::npos ? std::string::npos : line.find("  #") - 4);
+      commands.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
+    }
+    return commands;
+  }
+
+  std::string text_;
+};
+
+// A taker plays FRACTION as step 3 says: the details, the number of questions, one answer, then
+// the Quit button, which asks first; 0 quits and the run is saved.
+void PlayFractionAndQuit() {
+  PtyTerminal term({(kRoot / "usr/bin/qlplay").string(), "FRACTION"}, PtyTerminal::Options{});
+  ASSERT_TRUE(term.WaitForText("Five questions on fractions.", kTimeoutMs)) << term.ScreenText();
+  term.Send("c");
+  ASSERT_TRUE(term.WaitForText("Your name", kTimeoutMs)) << term.ScreenText();
+  term.Send("Ada Lovelace\r5B\r");
+  ASSERT_TRUE(term.WaitForText("Enter number of questions to take", kTimeoutMs))
+      << term.ScreenText();
+  term.Send("5\r");
+  ASSERT_TRUE(term.WaitForText("1 / 5", kTimeoutMs)) << term.ScreenText();
+  term.Send("\x1b");  // Esc does not end a run
+  term.Pump(300);     // alone, not the start of Alt-A
+  term.Send("a");
+  ASSERT_TRUE(term.WaitForText("Continue", kTimeoutMs)) << term.ScreenText();
+  term.Send("q");
+  ASSERT_TRUE(term.WaitForText("Enter 1 to continue Test or 0 to quit.", kTimeoutMs))
+      << term.ScreenText();
+  term.Send("0");
+  ASSERT_TRUE(term.WaitForText("Press any key to continue", kTimeoutMs)) << term.ScreenText();
+  term.Send(" ");
+  EXPECT_EQ(term.WaitExit(kTimeoutMs), 0) << term.ScreenText();
+}
+
+TEST_F(Tutorial, EveryCommandWorksAsItStandsWithThePackageInstalled) {
+  testing_support::TempDirectory dir;
+  std::ofstream("FRACTION.toml") << FencedBlock("toml");
+  std::ofstream("bank.txt") << IndentedBlockAfter("in the Aiken format:");
+  // A GIFT bank whose twelfth line is the true/false question the tutorial shows skipped.
+  std::ofstream("moodle.gift") << "// Fractions\n"
+                                  "::Half:: What is 1/2 of 10? {\n  ~2\n  =5\n  ~20\n}\n"
+                                  "\n"
+                                  "::Proper:: Which is a proper fraction? {\n  ~5/4\n  =3/8 }\n"
+                                  "\n"
+                                  "::Bigger:: 1/2 is more than 1/3. {T}\n";
+  const std::vector<std::string> commands = Commands();
+  ASSERT_GE(commands.size(), 10u) << text_;
+  const std::string path = "PATH=" + (kRoot / "usr/bin").string() + ":$PATH ";
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    if (command == "qlplay FRACTION") {
+      PlayFractionAndQuit();
+      continue;
+    }
+    if (command.starts_with("qlplay --restricted THEIRS")) {
+      PtyTerminal term({(kRoot / "usr/bin/qlplay").string(), "--restricted", "THEIRS"},
+                       PtyTerminal::Options{});
+      EXPECT_TRUE(term.WaitForText("Five questions on fractions.", kTimeoutMs))
+          << term.ScreenText();
+      continue;
+    }
+    if (command.find("THEIRS.QLT") != std::string::npos && !fs::exists("THEIRS.QLT"))
+      fs::copy_file("FRACTION.QLT", "THEIRS.QLT");
+    int status = -1;
+    const std::string out = RunShell(path + command, status);
+    EXPECT_EQ(status, 0) << out;
+    if (command == "quorlin check FRACTION.toml") {
+      // No error and no warning, and the note the tutorial quotes.
+      EXPECT_EQ(out.find(" error: "), std::string::npos) << out;
+      EXPECT_EQ(out.find(" warning: "), std::string::npos) << out;
+      EXPECT_NE(out.find("each run appends its results to \"FRACTION.QLD\""), std::string::npos)
+          << out;
+    }
+    if (command.starts_with("quorlin import-gift")) {
+      EXPECT_NE(out.find("moodle.gift:12: warning: true/false question skipped\n"),
+                std::string::npos)
+          << out;
+    }
+  }
+  // The detail columns take the test's own labels.
+  EXPECT_TRUE(ReadFile("fractions.csv").find(",Your name,Your class,") != std::string::npos)
+      << ReadFile("fractions.csv");
+  EXPECT_TRUE(fs::exists("BANK.QLT"));
+}
+
+// The manual pages' way to play the installed examples: a copy in a directory of one's own.
+TEST(PackageE2E, TheInstalledExamplesPlayFromACopy) {
+  testing_support::TempDirectory home;
+  const std::string examples = (kRoot / "usr/share/qlplay/examples").string();
+  int status = -1;
+  const std::string out =
+      RunShell("HOME=" + fs::current_path().string() + " sh -c 'mkdir ~/qltests && cp -r " +
+                   examples + "/. ~/qltests'",
+               status);
+  ASSERT_EQ(status, 0) << out;
+  for (const char* manual : {"qlplay.1.gz", "quorlin.1.gz"}) {
+    const std::string page =
+        RunShell("gzip -dc " + (kRoot / "usr/share/man/man1" / manual).string(), status);
+    EXPECT_NE(page.find("cp \\-r /usr/share/qlplay/examples/. ~/qltests"), std::string::npos)
+        << manual;
+  }
+  PtyTerminal term({(kRoot / "usr/bin/qlplay").string(), "-C", "qltests", "COMMANDS"},
+                   PtyTerminal::Options{});
+  ASSERT_TRUE(term.WaitForText("WELCOME.sh: a program that the test COMMANDS runs.", kTimeoutMs))
+      << term.ScreenText();
+  term.Send("\r");
+  EXPECT_TRUE(term.WaitForText("This test shows what a test's command lines do.", kTimeoutMs))
+      << term.ScreenText();
+  EXPECT_TRUE(term.WaitUntil([] { return fs::exists("qltests/COMMANDS.LOG"); }, kTimeoutMs));
+}
+
 }  // namespace
 }  // namespace ql
