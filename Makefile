@@ -24,15 +24,18 @@ programs: configure
 demo: programs
 	cd $(BUILD)/examples && ../qlplay DEMO
 
+# ctest only counts skipped tests; the reasons come from its log.
 test: all
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS); status=$$?; \
+	  cmake -DBUILD_DIR=$(BUILD) -P tests/skip_reasons.cmake; exit $$status
 
 # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps
 	@test -f $(ASAN_BUILD)/build.ninja || cmake -S . -B $(ASAN_BUILD) -G Ninja \
 	  -DCMAKE_BUILD_TYPE=Debug -DQL_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS); status=$$?; \
+	  cmake -DBUILD_DIR=$(ASAN_BUILD) -P tests/skip_reasons.cmake; exit $$status
 
 # Each libFuzzer target for a short while (FUZZ_SECONDS), built with clang and the sanitizers.
 FUZZ_BUILD ?= build-fuzz

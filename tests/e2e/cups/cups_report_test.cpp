@@ -139,7 +139,8 @@ class CupsScheduler : public testing::Test {
       const char* wanted = std::getenv("QL_WITH_CUPS_SERVER");
       if (wanted != nullptr && std::string(wanted) == "1")
         FAIL() << "cupsd is not installed although the CUPS server was asked for";
-      GTEST_SKIP() << "cupsd is not installed";
+      GTEST_SKIP() << "cupsd is not installed: a real CUPS scheduler is tested only where "
+                      "QL_WITH_CUPS_SERVER=1 scripts/install-deps has installed one, as CI does";
     }
     ASSERT_TRUE(started_) << "the private scheduler did not start";
   }

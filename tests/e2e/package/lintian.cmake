@@ -3,7 +3,7 @@
 # -DDEB_DIR=...
 find_program(LINTIAN lintian)
 if(NOT LINTIAN)
-  message("lintian is not installed (scripts/install-deps installs it); the package is not checked")
+  message("lintian is not installed, so the package is not checked; scripts/install-deps installs it (skipped)")
   cmake_language(EXIT 77)
 endif()
 file(GLOB debs ${DEB_DIR}/qlplay_*.deb)
