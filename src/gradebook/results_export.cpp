@@ -19,6 +19,7 @@
 #include "platform/cp437.hpp"
 #include "platform/file_system.hpp"
 #include "platform/input_file.hpp"
+#include "platform/input_file_stream.hpp"
 #include "platform/strings.hpp"
 
 namespace ql {
@@ -682,29 +683,6 @@ std::optional<std::string> ReadBytes(const std::filesystem::path& path) {
     return std::nullopt;
   return file->ReadAll(kMaxTestFileBytes, error);
 }
-
-// A results file as the stream the reader takes. A failure to read throws, which the stream
-// turns into its bad state.
-class InputFileBuffer : public std::streambuf {
- public:
-  explicit InputFileBuffer(InputFile& file) : file_(file) {}
-
- protected:
-  int_type underflow() override {
-    int error = 0;
-    const std::optional<std::size_t> n = file_.Read(block_, error);
-    if (!n)
-      throw std::ios_base::failure("the results file could not be read");
-    if (*n == 0)
-      return traits_type::eof();
-    setg(block_.data(), block_.data(), block_.data() + *n);
-    return traits_type::to_int_type(block_.front());
-  }
-
- private:
-  InputFile& file_;
-  std::array<char, 64 * 1024> block_{};
-};
 
 }  // namespace
 

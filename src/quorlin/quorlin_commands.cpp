@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
+#include <istream>
 #include <string>
 
 #include "authoring/command_list.hpp"
@@ -26,6 +26,7 @@
 #include "platform/cp437.hpp"
 #include "platform/file_system.hpp"
 #include "platform/input_file.hpp"
+#include "platform/input_file_stream.hpp"
 
 namespace ql {
 namespace {
@@ -45,35 +46,30 @@ void SayCannotRead(const fs::path& path, const CommandStreams& streams) {
   streams.err << "\n";
 }
 
-// The input file open for reading; nothing, with the reason said, when it cannot be.
-std::optional<std::ifstream> OpenInput(const fs::path& path, const CommandStreams& streams) {
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) {
-    streams.err << "quorlin: cannot read " << Shown(path) << ": it is a directory\n";
-    return std::nullopt;
-  }
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    SayCannotRead(path, streams);
-    return std::nullopt;
-  }
-  return in;
-}
-
-// A test source or a test file, read whole: no test comes near kMaxTestFileBytes, and reading
-// on past it would only take the memory an endless device (/dev/zero) or pipe fills. A FIFO
-// that no program writes to reads as empty instead of keeping the command waiting.
-std::optional<std::string> ReadWholeFile(const fs::path& path, const CommandStreams& streams) {
+// The input file open for reading; nothing, with the reason said, when it cannot be. Opening
+// never waits: a FIFO that no program writes to reads as empty.
+std::optional<InputFile> OpenInput(const fs::path& path, const CommandStreams& streams) {
   int error = 0;
   std::optional<InputFile> file = InputFile::Open(path.string(), error);
   if (file && file->FileKind() == InputFile::Kind::kDirectory) {
     streams.err << "quorlin: cannot read " << Shown(path) << ": it is a directory\n";
     return std::nullopt;
   }
-  std::optional<std::string> bytes;
-  if (file)
-    bytes = file->ReadAll(kMaxTestFileBytes, error);
+  if (!file) {
+    errno = error;
+    SayCannotRead(path, streams);
+  }
+  return file;
+}
+
+// A test source or a test file, read whole: no test comes near kMaxTestFileBytes, and reading
+// on past it would only take the memory an endless device (/dev/zero) or pipe fills.
+std::optional<std::string> ReadWholeFile(const fs::path& path, const CommandStreams& streams) {
+  std::optional<InputFile> file = OpenInput(path, streams);
+  if (!file)
+    return std::nullopt;
+  int error = 0;
+  std::optional<std::string> bytes = file->ReadAll(kMaxTestFileBytes, error);
   if (!bytes && error == EFBIG) {
     streams.err << "quorlin: cannot read " << Shown(path) << ": it is larger than "
                 << (kMaxTestFileBytes >> 20) << " MiB, which no test is\n";
@@ -150,14 +146,16 @@ std::optional<TestImage> ReadTestFile(std::string_view bytes, Diagnostics& findi
 // the bank.
 int ImportBank(const BankReaderMaker& makeReader, const fs::path& bank,
                const std::optional<fs::path>& output, bool ascii, const CommandStreams& streams) {
-  std::optional<std::ifstream> in = OpenInput(bank, streams);
-  if (!in) {
+  std::optional<InputFile> file = OpenInput(bank, streams);
+  if (!file) {
     return 1;
   }
+  InputFileBuffer buffer(*file);
+  std::istream in(&buffer);
   Diagnostics findings;
   errno = 0;
   const std::optional<std::string> source =
-      ImportBankLines(*in, makeReader, ascii, bank.stem().string(), findings);
+      ImportBankLines(in, makeReader, ascii, bank.stem().string(), findings);
   if (!source) {
     SayCannotRead(bank, streams);
     return 1;

@@ -240,6 +240,10 @@ TEST_F(QuorlinCommands, AnInputLargerThanAnyTestIsRefusedAtOnce) {
   EXPECT_EQ(Run(CheckCommand, fifo), 1);
   EXPECT_EQ(err_.str(),
             fifo.string() + ": error: header: the file holds 0 bytes, a test file at least 248\n");
+  // A bank too is not waited for.
+  err_.str("");
+  EXPECT_EQ(ImportAikenCommand(fifo, std::nullopt, false, {out_, err_}), 1);
+  EXPECT_NE(err_.str().find("the bank holds no questions"), std::string::npos) << err_.str();
 }
 
 TEST_F(QuorlinCommands, CheckTellsSourcesFromTestFiles) {
