@@ -13,6 +13,7 @@
 #include "host/self_verification.hpp"
 #include "input/prompts.hpp"
 #include "platform/directory_keeper.hpp"
+#include "platform/mode_variables.hpp"
 #include "platform/notices.hpp"
 #include "run/driver.hpp"
 #include "terminal/terminal_platform.hpp"
@@ -39,6 +40,10 @@ int Play(const ql::PlayerOptions& options, const std::string& programDirectory) 
   try {
     // Children, and the arena of the run-time stores that swapped runs write out meanwhile.
     ql::HostPlatform processes;
+    // The programs a test starts read their screens out too: the companions take the mode
+    // from the variable. One the player was given already reaches them as it is.
+    if (options.accessible && !ql::ModeVariableTurnsOn(std::getenv(ql::kAccessibleVariable)))
+      processes.launcher.SetVariable(ql::kAccessibleVariable, "1");
     ql::RunContext ctx(toolkit);
     ctx.launcher = &processes.launcher;
     ctx.executor = &processes.executor;
@@ -65,9 +70,9 @@ int Play(const ql::PlayerOptions& options, const std::string& programDirectory) 
 
 int main(int argc, char** argv) {
   // Help, the version and a refused option need no terminal.
-  const ql::PlayerCommandLine line =
-      ql::ReadPlayerCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc),
-                                std::getenv("QLPLAY_RESTRICTED"), std::getenv("QLPLAY_ACCESSIBLE"));
+  const ql::PlayerCommandLine line = ql::ReadPlayerCommandLine(
+      std::vector<std::string>(argv + std::min(argc, 1), argv + argc),
+      std::getenv("QLPLAY_RESTRICTED"), std::getenv(ql::kAccessibleVariable));
   std::fputs(line.out.c_str(), stdout);
   std::fputs(line.err.c_str(), stderr);
   if (!line.options)

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <vector>
 
+#include "platform/mode_variables.hpp"
 #include "platform/run_time_error.hpp"
 #include "terminal/terminal_platform.hpp"
 
@@ -25,7 +27,8 @@ std::string InOwnName(std::string message, std::string_view name) {
 int RunCompanionMain(int argc, char** argv, const CompanionInfo& info,
                      const std::function<void(Toolkit&, const CompanionOptions&)>& run) {
   const CompanionCommandLine line = ReadCompanionCommandLine(
-      info, std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+      info, std::vector<std::string>(argv + std::min(argc, 1), argv + argc),
+      std::getenv(kAccessibleVariable));
   std::fputs(line.out.c_str(), stdout);
   std::fputs(line.err.c_str(), stderr);
   if (!line.options)
@@ -33,7 +36,8 @@ int RunCompanionMain(int argc, char** argv, const CompanionInfo& info,
   const std::string name(info.name);
   try {
     std::string problem;
-    const std::unique_ptr<TerminalPlatform> platform = OpenTerminalPlatform(problem);
+    const std::unique_ptr<TerminalPlatform> platform = OpenTerminalPlatform(
+        problem, line.options->accessible ? ScreenForm::ReadOut : ScreenForm::Drawn);
     if (!platform) {
       std::fprintf(stderr, "%s\n", InOwnName(problem, name).c_str());
       return 1;

@@ -1,5 +1,6 @@
 #include "companions/companion_options.hpp"
 
+#include "platform/mode_variables.hpp"
 #include "platform/strings.hpp"
 
 namespace ql {
@@ -8,7 +9,8 @@ namespace {
 constexpr int kUsageError = 2;
 
 std::string Usage(const CompanionInfo& info) {
-  return "Usage: " + std::string(info.name) + (info.takesFile ? " [--] FILE" : "");
+  return "Usage: " + std::string(info.name) + " [--accessible]" +
+         (info.takesFile ? " [--] FILE" : "");
 }
 
 CompanionCommandLine Answer(std::string out) {
@@ -28,6 +30,8 @@ CompanionCommandLine Refuse(const CompanionInfo& info, std::string_view complain
 // Laid out as the player's --help: the descriptions in one column, no line over 79.
 CompanionCommandLine Help(const CompanionInfo& info) {
   std::string text = Usage(info) + "\n" + std::string(info.purpose) + "\n\n";
+  text += "      --accessible  read the screen out as lines of text, for a screen reader\n";
+  text += "                    or a braille display (also QLPLAY_ACCESSIBLE=1)\n";
   text += "  -h, --help        display this help and exit\n";
   text += "      --version     output version information and exit\n";
   if (info.takesFile)
@@ -40,7 +44,8 @@ CompanionCommandLine Help(const CompanionInfo& info) {
 }  // namespace
 
 CompanionCommandLine ReadCompanionCommandLine(const CompanionInfo& info,
-                                              const std::vector<std::string>& arguments) {
+                                              const std::vector<std::string>& arguments,
+                                              const char* accessibleVariable) {
   CompanionOptions options;
   bool haveFile = false;
   bool optionsEnded = false;
@@ -58,9 +63,11 @@ CompanionCommandLine ReadCompanionCommandLine(const CompanionInfo& info,
       return Help(info);
     } else if (word == "--version") {
       return Answer(std::string(info.name) + " " QL_VERSION "\n");
+    } else if (word == "--accessible") {
+      options.accessible = true;
     } else if (word.starts_with("--")) {
       const std::string_view name = word.substr(0, word.find('='));
-      if (name == "--help" || name == "--version")
+      if (name == "--help" || name == "--version" || name == "--accessible")
         return Refuse(info, "option '" + std::string(name) + "' doesn't allow an argument");
       return Refuse(info, "unrecognized option '" + argument + "'");
     } else if (word[1] == 'h') {
@@ -71,6 +78,7 @@ CompanionCommandLine ReadCompanionCommandLine(const CompanionInfo& info,
   }
   if (info.takesFile && !haveFile && !options.fromPlayer)
     return Refuse(info, "missing FILE");
+  options.accessible = options.accessible || ModeVariableTurnsOn(accessibleVariable);
   CompanionCommandLine result;
   result.options = options;
   return result;

@@ -18,6 +18,10 @@ struct CompanionInfo {
 struct CompanionOptions {
   std::string file;         // the FILE argument exactly as given (host bytes); may be empty
   bool fromPlayer = false;  // started by the player, which adds the /ZQ switch
+  // The screen is read out as lines of text, for a screen reader or a braille display:
+  // --accessible, or QLPLAY_ACCESSIBLE as the player reads it (the player in that mode sets it
+  // for the programs it starts).
+  bool accessible = false;
 };
 
 // The outcome of reading the command line, as the player's: options to run with, or a text to
@@ -32,8 +36,10 @@ struct CompanionCommandLine {
 // Reads the arguments after the program's name. The player's switch /ZQ (in any case) may come
 // anywhere; the first other plain word is FILE and later ones are ignored, as the player
 // ignores words after its test. A program that takes a FILE refuses to start from a shell
-// without one; started by the player, it says so in its window instead.
+// without one; started by the player, it says so in its window instead. accessibleVariable is
+// QLPLAY_ACCESSIBLE (null when unset).
 CompanionCommandLine ReadCompanionCommandLine(const CompanionInfo& info,
-                                              const std::vector<std::string>& arguments);
+                                              const std::vector<std::string>& arguments,
+                                              const char* accessibleVariable = nullptr);
 
 }  // namespace ql

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/mode_variables.hpp"
+
 namespace ql {
 
 namespace {
@@ -57,12 +59,6 @@ PlayerCommandLine Help() {
 
 PlayerCommandLine Version() {
   return Answer("qlplay " QL_VERSION "\n");
-}
-
-// A mode's environment variable: any value but empty or "0" turns it on.
-bool TurnsOn(const char* variable) {
-  return variable != nullptr && std::string_view(variable) != "" &&
-         std::string_view(variable) != "0";
 }
 
 }  // namespace
@@ -131,8 +127,8 @@ PlayerCommandLine ReadPlayerCommandLine(const std::vector<std::string>& argument
       }
     }
   }
-  options.restricted = options.restricted || TurnsOn(restrictedVariable);
-  options.accessible = options.accessible || TurnsOn(accessibleVariable);
+  options.restricted = options.restricted || ModeVariableTurnsOn(restrictedVariable);
+  options.accessible = options.accessible || ModeVariableTurnsOn(accessibleVariable);
   PlayerCommandLine result;
   result.options = options;
   return result;

@@ -8,6 +8,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -141,11 +142,29 @@ std::vector<std::string> Candidates(const std::string& program) {
   return candidates;
 }
 
+// The player's environment with each of variables ("NAME=value") set over it, in the place
+// of one of the same name or at the end. Built before the fork.
+std::vector<std::string> ChildEnvironment(const std::vector<std::string>& variables) {
+  std::vector<std::string> environment;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry)
+    environment.emplace_back(*entry);
+  for (const std::string& variable : variables) {
+    const std::string_view name = std::string_view(variable).substr(0, variable.find('=') + 1);
+    const auto same = std::find_if(environment.begin(), environment.end(),
+                                   [&](const std::string& e) { return e.starts_with(name); });
+    if (same != environment.end())
+      *same = variable;
+    else
+      environment.push_back(variable);
+  }
+  return environment;
+}
+
 // The child's side of the fork: every signal back to its default action and none blocked (an
 // ignored signal, as the player ignores SIGPIPE and SIGXFSZ, would survive the exec), then the
 // program. Why it could not start goes back through the pipe.
 [[noreturn]] void StartChild(const std::vector<std::string>& candidates, char* const* argv,
-                             int report, int terminal) {
+                             char* const* envp, int report, int terminal) {
   // A group of its own, with the terminal's foreground (the parent does the same, whichever
   // comes first), so a signal can reach all that the program starts.
   setpgid(0, 0);
@@ -161,7 +180,7 @@ std::vector<std::string> Candidates(const std::string& program) {
   sigprocmask(SIG_SETMASK, &none, nullptr);
   int error = ENOENT;
   for (const std::string& candidate : candidates) {
-    execve(candidate.c_str(), argv, environ);
+    execve(candidate.c_str(), argv, envp);
     if (errno != ENOENT && errno != ENOTDIR)
       error = errno;
   }
@@ -171,6 +190,12 @@ std::vector<std::string> Candidates(const std::string& program) {
 
 }  // namespace
 
+void ChildLauncher::SetVariable(const std::string& name, const std::string& value) {
+  const std::string variable = name + "=" + value;
+  std::erase_if(variables_, [&](const std::string& v) { return v.starts_with(name + "="); });
+  variables_.push_back(variable);
+}
+
 int ChildLauncher::Run(const std::string& program, const std::vector<std::string>& arguments) {
   std::vector<char*> argv;
   argv.reserve(arguments.size() + 2);
@@ -178,6 +203,15 @@ int ChildLauncher::Run(const std::string& program, const std::vector<std::string
   for (const std::string& argument : arguments)
     argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
+  // Only a launcher with variables of its own copies the environment.
+  std::vector<std::string> environment;
+  std::vector<char*> envp;
+  if (!variables_.empty()) {
+    environment = ChildEnvironment(variables_);
+    for (std::string& variable : environment)
+      envp.push_back(variable.data());
+    envp.push_back(nullptr);
+  }
 
   const std::vector<std::string> candidates = Candidates(program);
   int report[2];
@@ -195,7 +229,8 @@ int ChildLauncher::Run(const std::string& program, const std::vector<std::string
   pthread_sigmask(SIG_BLOCK, &all, &mask);
   const pid_t pid = fork();
   if (pid == 0)
-    StartChild(candidates, argv.data(), report[1], terminal);  // its mask is emptied there
+    StartChild(candidates, argv.data(), envp.empty() ? environ : envp.data(), report[1],
+               terminal);  // its mask is emptied there
   if (pid > 0) {
     setpgid(pid, pid);
     running_.group = pid;

@@ -2,11 +2,15 @@
 
 #include <sys/types.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/process_launcher.hpp"
 
 namespace ql {
 
-// Starts children on the host. The child inherits the terminal and the environment and starts
+// Starts children on the host. The child inherits the terminal and the environment (with the
+// variables SetVariable names set over it) and starts
 // with every signal at its default action and none blocked, whatever the player ignores or
 // handles. It runs in a process group of its own, which gets the terminal's foreground while
 // it runs, as a shell runs a job: Ctrl-C and Ctrl-\ reach the program and what it started,
@@ -26,6 +30,10 @@ class ChildLauncher final : public ProcessLauncher {
 
   int Run(const std::string& program, const std::vector<std::string>& arguments) override;
 
+  // Sets name to value in the environment of every child started from now on, over what the
+  // player's own environment holds; the rest of it reaches the child unchanged.
+  void SetVariable(const std::string& name, const std::string& value);
+
   // What the signal handlers need to end the running child: fixed storage.
   struct Running {
     volatile pid_t group = 0;  // the child's process group (its pid); 0 while none runs
@@ -35,6 +43,7 @@ class ChildLauncher final : public ProcessLauncher {
 
  private:
   Running running_;
+  std::vector<std::string> variables_;  // "NAME=value", set over the player's environment
 };
 
 }  // namespace ql

@@ -11,8 +11,9 @@ constexpr CompanionInfo kNotes{
     .name = "zqnotes", .purpose = "A notes pad.", .takesFile = true, .fileHelp = "the notes"};
 constexpr CompanionInfo kCalc{.name = "zqcalc", .purpose = "A calculator."};
 
-CompanionCommandLine Read(const CompanionInfo& info, std::vector<std::string> arguments) {
-  return ReadCompanionCommandLine(info, arguments);
+CompanionCommandLine Read(const CompanionInfo& info, std::vector<std::string> arguments,
+                          const char* accessibleVariable = nullptr) {
+  return ReadCompanionCommandLine(info, arguments, accessibleVariable);
 }
 
 TEST(CompanionOptions, StartedByThePlayerOrFromAShell) {
@@ -34,10 +35,12 @@ TEST(CompanionOptions, HelpAndVersionAsThePlayerAnswersThem) {
   const CompanionCommandLine help = Read(kNotes, {"--help"});
   EXPECT_FALSE(help.options);
   EXPECT_EQ(help.exitCode, 0);
-  EXPECT_TRUE(help.out.starts_with("Usage: zqnotes [--] FILE\nA notes pad.\n")) << help.out;
+  EXPECT_TRUE(help.out.starts_with("Usage: zqnotes [--accessible] [--] FILE\nA notes pad.\n"))
+      << help.out;
   EXPECT_NE(help.out.find("  -h, --help        display this help and exit\n"), std::string::npos);
   EXPECT_NE(help.out.find("#UZQNOTES FILE"), std::string::npos);
-  EXPECT_EQ(Read(kCalc, {"-h"}).out.substr(0, 20), "Usage: zqcalc\nA calc");
+  EXPECT_TRUE(Read(kCalc, {"-h"}).out.starts_with("Usage: zqcalc [--accessible]\nA calc"));
+  EXPECT_NE(help.out.find("      --accessible  read the screen out"), std::string::npos);
   const CompanionCommandLine version = Read(kCalc, {"--version"});
   EXPECT_EQ(version.out, "zqcalc " QL_VERSION "\n");
   EXPECT_EQ(version.exitCode, 0);
@@ -51,18 +54,44 @@ TEST(CompanionOptions, RefusedOptionsAndAMissingFile) {
       {{"--colour"}, "zqnotes: unrecognized option '--colour'\n"},
       {{"-x", "a"}, "zqnotes: invalid option -- 'x'\n"},
       {{"--help=1"}, "zqnotes: option '--help' doesn't allow an argument\n"},
+      {{"--accessible=yes", "a"}, "zqnotes: option '--accessible' doesn't allow an argument\n"},
       {{}, "zqnotes: missing FILE\n"},
   };
   for (const auto& c : cases) {
     const CompanionCommandLine line = Read(kNotes, c.arguments);
     EXPECT_FALSE(line.options);
     EXPECT_EQ(line.exitCode, 2);
-    EXPECT_EQ(line.err,
-              std::string(c.complaint) +
-                  "Usage: zqnotes [--] FILE\nRun 'zqnotes --help' for more information.\n");
+    EXPECT_EQ(line.err, std::string(c.complaint) +
+                            "Usage: zqnotes [--accessible] [--] FILE\nRun 'zqnotes --help' for "
+                            "more information.\n");
   }
   // Started by the player without a FILE, the program says so in its window.
   EXPECT_TRUE(Read(kNotes, {"/ZQ"}).options);
+}
+
+// The player's rule: --accessible, or QLPLAY_ACCESSIBLE set to anything but empty or "0".
+TEST(CompanionOptions, TheAccessibleModeByItsSwitchOrTheVariable) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* variable;
+    bool accessible;
+  } cases[] = {
+      {{}, nullptr, false},
+      {{"--accessible"}, nullptr, true},
+      {{"/ZQ", "--accessible"}, "0", true},
+      {{"/ZQ"}, "1", true},
+      {{}, "yes", true},
+      {{}, "0", false},
+      {{}, "", false},
+      {{"--", "--accessible"}, nullptr, false},  // a FILE of that name
+  };
+  for (const auto& c : cases) {
+    const CompanionCommandLine line = Read(kCalc, c.arguments, c.variable);
+    ASSERT_TRUE(line.options);
+    EXPECT_EQ(line.options->accessible, c.accessible)
+        << (c.variable != nullptr ? c.variable : "unset") << " " << c.arguments.size();
+  }
+  EXPECT_EQ(Read(kNotes, {"--accessible", "n.txt"}).options->file, "n.txt");
 }
 
 }  // namespace

@@ -239,7 +239,8 @@ TEST(CompanionsE2E, HelpVersionAndATerminalTooSmall) {
   {
     Alone help("zqquote", {"--help"});
     EXPECT_EQ(help.term->WaitExit(kTimeoutMs), 0);
-    EXPECT_NE(help.term->ScreenText().find("Usage: zqquote [--] FILE"), std::string::npos);
+    EXPECT_NE(help.term->ScreenText().find("Usage: zqquote [--accessible] [--] FILE"),
+              std::string::npos);
   }
   {
     Alone version("zqcalend", {"--version"});

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "support/temp_directory.hpp"
 
@@ -39,6 +42,38 @@ TEST(ChildLauncher, MissingProgramGivesMinusOne) {
 
 TEST(ChildLauncher, ChildKilledBySignalReturns) {
   EXPECT_EQ(RunShell("kill -KILL $$"), 128 + SIGKILL);
+}
+
+TEST(ChildLauncher, VariablesSetOverTheEnvironmentOnly) {
+  TempDirectory dir;
+  ChildLauncher plain;
+  ASSERT_EQ(plain.Run("/bin/sh", {"-c", "env > plain.txt"}), 0);
+  // Set twice, the last value holds; one the player has is replaced in its place.
+  ChildLauncher launcher;
+  launcher.SetVariable("QL_TEST_SET", "no");
+  launcher.SetVariable("QL_TEST_SET", "yes");
+  launcher.SetVariable("HOME", "/nowhere");
+  ASSERT_EQ(launcher.Run("/bin/sh", {"-c", "env > set.txt"}), 0);
+  // The shell may add or rearrange a few of its own (PWD, SHLVL, _): compare the sets of lines.
+  const auto lines = [](const std::string& text) {
+    std::vector<std::string> all;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+      if (!line.starts_with("_=") && !line.starts_with("SHLVL=") && !line.starts_with("PWD="))
+        all.push_back(line);
+    return all;
+  };
+  std::vector<std::string> want = lines(ReadAll("plain.txt"));
+  ASSERT_FALSE(want.empty());
+  std::erase_if(want, [](const std::string& line) {
+    return line.starts_with("HOME=") || line.starts_with("QL_TEST_SET=");
+  });
+  want.push_back("HOME=/nowhere");
+  want.push_back("QL_TEST_SET=yes");
+  std::sort(want.begin(), want.end());
+  std::vector<std::string> got = lines(ReadAll("set.txt"));
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, want);
 }
 
 TEST(ChildLauncher, ChildStartsWithDefaultSignalsAndEmptyMask) {
