@@ -1,7 +1,10 @@
 #include "companions/calculator.hpp"
 
 #include <array>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "companions/companion_screen.hpp"
 #include "platform/colours.hpp"
@@ -325,6 +328,33 @@ void DrawKeypad(Toolkit& tk) {
     }
 }
 
+// The keypad's place of a button: its row and column.
+std::pair<std::size_t, std::size_t> PlaceOf(CalcButton button) {
+  for (std::size_t r = 0; r < kKeypad.size(); ++r)
+    for (std::size_t c = 0; c < kKeypad[r].size(); ++c)
+      if (kKeypad[r][c].button == button)
+        return {r, c};
+  return {0, 0};
+}
+
+// The display as it reads: the memory's M, then the number.
+std::string DisplayInWords(const Calculator& calculator) {
+  return (calculator.MemoryHeld() ? "M  " : "") + calculator.Display();
+}
+
+// The focus: the button pressed last, named by its label and the display it gave ("=  15"),
+// or before any the display itself. The display is said only through it, so a reader hears
+// each key and its result once.
+void ShowFocus(Toolkit& tk, const Calculator& calculator, std::optional<CalcButton> pressed) {
+  if (!pressed) {
+    tk.SetFocus(kDisplayLeft, kDisplayRow, DisplayInWords(calculator));
+    return;
+  }
+  const auto [r, c] = PlaceOf(*pressed);
+  tk.SetFocus(ButtonColumn(c), ButtonRow(r),
+              std::string(kKeypad[r][c].label) + "  " + DisplayInWords(calculator));
+}
+
 void DrawDisplay(Toolkit& tk, const Calculator& calculator) {
   tk.FillArea(kDisplayLeft, kDisplayRow, kDisplayRight, kDisplayRow, kBlack, kLightGrey, ' ');
   if (calculator.MemoryHeld())
@@ -346,9 +376,12 @@ void RunCalculator(Toolkit& tk) {
   tk.PutTextBetween(kLeft, kRight, kBottom - 2, kLightCyan, kBlue, "S +/-  C clear  Del CE");
   tk.PutTextBetween(kLeft, kRight, kBottom - 1, kLightCyan, kBlue, "F5 MC F6 MR F7 M- F8 M+");
   ShowKeyHint(tk, "Type the numbers or click the buttons.  Esc leaves.");
+  tk.MarkPicture(kDisplayLeft, kDisplayRow, kDisplayRight, kDisplayRow, "");
   Calculator calculator;
+  std::optional<CalcButton> pressed;
   for (;;) {
     DrawDisplay(tk, calculator);
+    ShowFocus(tk, calculator, pressed);
     const std::uint8_t k = tk.ReadKeyCode();
     std::optional<CalcButton> button;
     if (tk.LastCodeFromMouse()) {
@@ -361,8 +394,10 @@ void RunCalculator(Toolkit& tk) {
     } else {
       button = ButtonForKey(k);
     }
-    if (button)
+    if (button) {
       calculator.Press(*button);
+      pressed = button;
+    }
   }
   tk.CloseWindow();
 }

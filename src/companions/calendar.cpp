@@ -133,6 +133,14 @@ class CalendarScreen {
     tk_.PutTextBetween(kLeft, kRight, kWordsRow, kWhite, kBlue, DayInWords(shown_));
     if (shown_ == today_)
       tk_.PutTextBetween(kLeft, kRight, kWordsRow + 1, kLightGreen, kBlue, "today");
+    // The day chosen is the focus, named as a date; the words under the month say the same,
+    // so a reader says them once, as the focus.
+    tk_.MarkPicture(kLeft + 1, kWordsRow, kRight - 1, kWordsRow + 1, "");
+    for (std::size_t week = 0; week < grid.size(); ++week)
+      for (std::size_t d = 0; d < 7; ++d)
+        if (grid[week][d] == static_cast<int>(static_cast<unsigned>(shown_.day())))
+          tk_.SetFocus(DayColumn(d) - 1, kFirstWeekRow + static_cast<int>(week),
+                       DayInWords(shown_) + (shown_ == today_ ? ", today" : ""));
   }
 
   void DrawDay(int day, int col, int row) {

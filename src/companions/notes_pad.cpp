@@ -18,6 +18,8 @@ constexpr int kLeft = 2, kTop = 4, kRight = 78, kBottom = 23;
 constexpr int kTextLeft = kLeft + 2, kTextTop = kTop + 1;
 constexpr int kTextWidth = kRight - kLeft - 3;
 constexpr int kTextRows = kBottom - kTop - 1;
+// Where the line and column stand in the bottom frame, right of the notice ("Saved").
+constexpr int kWhereLeft = kLeft + 12;
 
 }  // namespace
 
@@ -199,8 +201,12 @@ class NotesScreen {
       tk_.SetCursorShape(0, 7);
     else
       tk_.SetCursorShape(6, 7);
-    tk_.MoveCursor(kTextLeft + static_cast<int>(text_.Column() - left_),
-                   kTextTop + static_cast<int>(text_.Line() - top_));
+    const int row = kTextTop + static_cast<int>(text_.Line() - top_);
+    tk_.MoveCursor(kTextLeft + static_cast<int>(text_.Column() - left_), row);
+    // The line being edited is the focus, said after its number as a field's prompt; the
+    // place in the frame, which every key changes, is said by that number instead.
+    tk_.MarkPicture(kWhereLeft, kBottom, kRight - 1, kBottom, "");
+    tk_.SetFieldFocus(kTextLeft, row, kTextWidth, "Line " + std::to_string(text_.Line() + 1) + ":");
   }
 
   // The cursor of a click inside the text.

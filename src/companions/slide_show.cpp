@@ -67,6 +67,9 @@ Slide MakeSlide(std::vector<std::string> lines) {
 }
 
 void DrawSlide(Toolkit& tk, const Slide& slide, std::size_t number, std::size_t count) {
+  // Each slide is a screen of its own, which a reader says whole, its "n / N" last; the one
+  // shown again (a key at either end) is not said again.
+  tk.ClearScreen();
   tk.ClearArea(1, 1, kColumns, static_cast<int>(kSlideRows), slide.fore, slide.back);
   for (std::size_t i = 0; i < slide.lines.size(); ++i)
     tk.PutText(1, static_cast<int>(i) + 1, slide.fore, slide.back, slide.lines[i]);

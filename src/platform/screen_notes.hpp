@@ -13,7 +13,8 @@ struct Focus {
     None,
     Item,    // a highlighted item: `name` says what it is ("Answer B: Mercury", "Continue")
     Window,  // the text of the window opened last: its first character, found when shown
-    Field,   // a field being edited: `width` cells from col, row
+    Field,   // a field being edited: `width` cells from col, row; `name` its prompt when the
+             // text before it does not say it (a line of a notes pad: "Line 3:")
   };
   Kind kind = Kind::None;
   int col = 0;

@@ -110,7 +110,9 @@ class Toolkit {
   // (ClearScreen, RecallScreenSlot) starts with none; a window starts with its own text as
   // the focus and gives back the focus and pictures it covered when it closes.
   void SetFocus(int col, int row, std::string_view name);  // an item, and what it is
-  void SetFieldFocus(int col, int row, int width);         // the field being edited
+  // The field being edited; prompt, when given, is what a reader says before its content in
+  // the place of the text before it or above it.
+  void SetFieldFocus(int col, int row, int width, std::string_view prompt = {});
   void SetFocus(const Focus& focus);
   void ClearFocus();
   const Focus& CurrentFocus() const { return notes_.focus; }

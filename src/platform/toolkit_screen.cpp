@@ -368,8 +368,12 @@ void Toolkit::SetFocus(int col, int row, std::string_view name) {
   SetFocus(Focus{.kind = Focus::Kind::Item, .col = col, .row = row, .name = std::string(name)});
 }
 
-void Toolkit::SetFieldFocus(int col, int row, int width) {
-  SetFocus(Focus{.kind = Focus::Kind::Field, .col = col, .row = row, .width = width, .name = {}});
+void Toolkit::SetFieldFocus(int col, int row, int width, std::string_view prompt) {
+  SetFocus(Focus{.kind = Focus::Kind::Field,
+                 .col = col,
+                 .row = row,
+                 .width = width,
+                 .name = std::string(prompt)});
 }
 
 void Toolkit::SetFocus(const Focus& focus) {

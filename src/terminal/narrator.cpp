@@ -204,8 +204,9 @@ void Narrator::OpenField(const ScreenBuffer& screen, const Rows& rows, const Foc
   // The prompt: the text before the field on its row, else the nearest text above it. The
   // field's line says it, so the rows it comes from are not said on their own.
   std::erase_if(said, [&](const Said& s) { return s.row == field.row; });
-  prompt_.clear();
-  if (InsideRows(field.row)) {
+  prompt_ = Tidy(field.name);
+  promptRow_ = field.row;
+  if (prompt_.empty() && InsideRows(field.row)) {
     const std::string& row = rows[static_cast<std::size_t>(field.row - 1)];
     prompt_ = Tidy(std::string_view(row).substr(
         0, static_cast<std::size_t>(std::clamp(field.col - 1, 0, kColumns))));
@@ -270,7 +271,8 @@ std::string Narrator::Frame(const ScreenBuffer& screen, const ScreenNotes& notes
   const Rows rows = ReadRows(screen, notes.pictures);
   const Focus& focus = notes.focus;
   const bool field = focus.kind == Focus::Kind::Field;
-  const bool sameField = lineOpen_ && field && focus.col == field_.col && focus.row == field_.row;
+  const bool sameField = lineOpen_ && field && focus.col == field_.col && focus.row == field_.row &&
+                         focus.name == field_.name;
   const bool sameScreen = !fresh_ && notes.screenSerial == serial_ && notes.windows == windows_;
 
   bool echoed = false;

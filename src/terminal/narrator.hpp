@@ -19,7 +19,8 @@ namespace ql {
 // - Otherwise the rows that changed say their changed text (a window that opens, a line of
 //   feedback); a focus that moved says its name, one line ("Answer B: Mercury", "Continue").
 // - A window that closes onto the screen as it was says only the focus again.
-// - A field says its prompt when it opens, then echoes what is typed as a terminal's line
+// - A field says its prompt when it opens (the one the screen names, else the text before it
+//   or just above it), then echoes what is typed as a terminal's line
 //   mode does (a character erased at the end is backspace, blank, backspace); any other
 //   change starts the line again with the whole content.
 class Narrator {

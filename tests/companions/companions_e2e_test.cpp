@@ -3,6 +3,7 @@
 // from a shell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -174,6 +175,62 @@ TEST(CompanionsE2E, EachStartsFromTheUtilitiesListAndGivesThePlayerItsScreenBack
 }
 
 // --- On their own, from a shell.
+
+// The lines of a read-out transcript as a screen reader takes them: a backspace takes back the
+// character before it.
+std::vector<std::string> SaidLines(const std::string& out) {
+  std::vector<std::string> lines(1);
+  for (const char c : out) {
+    if (c == '\n')
+      lines.emplace_back();
+    else if (c == '\b' && !lines.back().empty())
+      lines.back().pop_back();
+    else if (c != '\r' && c != '\b')
+      lines.back() += c;
+  }
+  return lines;
+}
+
+// A taker in the accessible mode starts the calculator from the Utilities list: the player
+// tells the program its mode, so the calculator reads out too, and nothing on the terminal,
+// the player's or the calculator's, is an escape sequence.
+TEST(CompanionsE2E, TheCalculatorStartedInTheAccessibleModeReadsOut) {
+  testing_support::TempDirectory dir;
+  WriteCompanionsTest();
+  PtyTerminal term({QL_QLPLAY_PATH, "--accessible", "COMP"}, PtyTerminal::Options{});
+  const auto countSaid = [&](const std::string& line) {
+    const std::vector<std::string> lines = SaidLines(term.Output());
+    return std::count(lines.begin(), lines.end(), line);
+  };
+  const auto waitSaid = [&](const std::string& line, long times = 1) {
+    return term.WaitUntil([&] { return countSaid(line) >= times; }, kStartMs);
+  };
+  const std::string info = "The programs that come with the player.";
+  ASSERT_TRUE(waitSaid(info)) << term.Output();
+  term.Send("\x1b[D");  // Left: the bar's Utilities
+  term.Pump(kTimeoutMs, 300);
+  term.Send("\r");
+  ASSERT_TRUE(waitSaid("Pocket calculator")) << term.Output();
+  term.Pump(kTimeoutMs, 150);
+  term.Send("\r");
+  ASSERT_TRUE(waitSaid("Type the numbers or click the buttons.  Esc leaves.")) << term.Output();
+  ASSERT_TRUE(waitSaid("0")) << "the display, as the focus";
+  for (const char k : std::string_view("12+3=")) {
+    term.Send(std::string(1, k));
+    term.Pump(kTimeoutMs, 100);
+  }
+  ASSERT_TRUE(waitSaid("=  15")) << term.Output();
+  const std::vector<std::string> lines = SaidLines(term.Output());
+  const auto typed = std::find(lines.begin(), lines.end(), "1  1");
+  ASSERT_NE(typed, lines.end()) << term.Output();
+  EXPECT_EQ(std::vector<std::string>(typed, typed + 5),
+            (std::vector<std::string>{"1  1", "2  12", "+  12", "3  3", "=  15"}));
+  term.Send("\x1b");
+  // The player's screen is said again once the calculator has gone.
+  EXPECT_TRUE(waitSaid(info, 2)) << term.Output();
+  term.Pump(kTimeoutMs, 300);
+  EXPECT_EQ(term.Output().find('\x1b'), std::string::npos) << term.Output();
+}
 
 struct Alone {
   Alone(const std::string& program, std::vector<std::string> arguments = {},

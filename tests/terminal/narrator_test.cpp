@@ -129,6 +129,21 @@ TEST_F(NarratorTest, AFieldSaysItsPromptAndEchoesAsALineModeTerminal) {
   EXPECT_EQ(narrator.Finish(), "\n") << "the end leaves the shell on a line of its own";
 }
 
+// A field whose prompt the screen names (a line of a notes pad) says that instead of the text
+// above it; the same place under another name is another field.
+TEST_F(NarratorTest, AFieldSaysThePromptItIsGiven) {
+  tk.ClearScreen();
+  tk.PutText(4, 5, 7, 0, "Monday");
+  tk.PutText(4, 6, 7, 0, "Tuesday");
+  tk.SetFieldFocus(4, 6, 70, "Line 2:");
+  EXPECT_EQ(Said(), "Monday\nLine 2: Tuesday") << "the line above is text, not the prompt";
+  tk.PutText(11, 6, 7, 0, "!");
+  EXPECT_EQ(Said(), "!");
+  EXPECT_EQ(narrator.Repeat(), "\nMonday\nLine 2: Tuesday!");
+  tk.SetFieldFocus(4, 6, 70, "Line 3:");
+  EXPECT_EQ(Said(), "\nLine 3: Tuesday!");
+}
+
 TEST_F(NarratorTest, LongLinesAreBrokenAtABlankAndRepeatSaysTheWholeScreen) {
   tk.ClearScreen();
   tk.PutText(1, 2, 7, 0, "Question text");
