@@ -31,7 +31,8 @@ CompanionCommandLine Refuse(const CompanionInfo& info, std::string_view complain
 CompanionCommandLine Help(const CompanionInfo& info) {
   std::string text = Usage(info) + "\n" + std::string(info.purpose) + "\n\n";
   text += "      --accessible  read the screen out as lines of text, for a screen reader\n";
-  text += "                    or a braille display (also QLPLAY_ACCESSIBLE=1)\n";
+  text += "                    or a braille display; Ctrl-R says the screen again (also\n";
+  text += "                    QLPLAY_ACCESSIBLE=1)\n";
   text += "  -h, --help        display this help and exit\n";
   text += "      --version     output version information and exit\n";
   if (info.takesFile)

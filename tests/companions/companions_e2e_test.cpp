@@ -283,6 +283,24 @@ TEST(CompanionsE2E, NotesPadFromAShellFindsItsFileWhateverTheCase) {
   EXPECT_FALSE(term.AltScreen());
 }
 
+// From a shell, by its own switch: the notes pad reads out, echoes the typing and keeps it.
+TEST(CompanionsE2E, TheNotesPadReadsOutByItsOwnSwitch) {
+  testing_support::TempDirectory dir;
+  std::ofstream("notes.txt") << "old line\r\n";
+  PtyTerminal term({kProgramDir + "/zqnotes", "--accessible", "notes.txt"}, PtyTerminal::Options{});
+  ASSERT_TRUE(term.WaitUntil([&] { return SaidLines(term.Output()).back() == "Line 1: old line"; },
+                             kStartMs))
+      << term.Output();
+  term.Send("\x1b[F new");  // End, then typing
+  EXPECT_TRUE(term.WaitUntil(
+      [&] { return SaidLines(term.Output()).back() == "Line 1: old line new"; }, kTimeoutMs))
+      << term.Output();
+  term.Send("\x1b");
+  EXPECT_EQ(term.WaitExit(kTimeoutMs), 0);
+  EXPECT_EQ(ReadFile("notes.txt"), "old line new\r\n");
+  EXPECT_EQ(term.Output().find('\x1b'), std::string::npos) << term.Output();
+}
+
 TEST(CompanionsE2E, AMissingFileIsAMessageAndAKey) {
   Alone show("zqshow", {"NOSUCH.TXT"});
   PtyTerminal& term = *show.term;
