@@ -104,10 +104,13 @@ void EndRunningChild(int signal, void* data) {
   kill(-group, signal == SIGHUP ? SIGHUP : SIGTERM);
   kill(-group, SIGCONT);  // a stopped program cannot end
   // What is still there after the grace (a program that ignores the signal, or what it
-  // started) is killed; the child, which that ends at once, is reaped.
-  if (!EndsWithin(group, ChildLauncher::kGraceMs, true))
+  // started) is killed, and the player waits for the whole group to be gone, not only the
+  // child it reaps: a SIGKILL is acted on when its process next runs, which may be after the
+  // player has ended.
+  if (!EndsWithin(group, ChildLauncher::kGraceMs, true)) {
     kill(-group, SIGKILL);
-  EndsWithin(group, ChildLauncher::kGraceMs, false);
+    EndsWithin(group, ChildLauncher::kGraceMs, true);
+  }
   GiveTerminalTo(running->terminal, running->playerGroup);
   RestoreTerminalAtOnce();
 }
