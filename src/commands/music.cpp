@@ -93,8 +93,9 @@ class Player {
 
   void Retime() { noteTime_ = 60000.0 / (4 * tempo_) * fraction_; }
 
-  // Each wait is the Part's whole milliseconds, but slept to a deadline counted from the
-  // tune's start, so the sleeps' overshoots do not add up over a long tune.
+  // Each wait is a whole number of milliseconds, as the DOS player waited, but slept to a
+  // deadline counted from the tune's start, so the sleeps' overshoots do not add up over a
+  // long tune.
   void Wait(double ms) {
     deadline_ += std::trunc(ms);
     tk_.PauseUntil(static_cast<std::int64_t>(deadline_));
