@@ -14,11 +14,16 @@
 namespace ql {
 namespace {
 
-// The terminal's complaints name the player; a companion says its own name.
+// The terminal's complaints name the player; a companion says its own name, and "it" where
+// they say "the player".
 std::string InOwnName(std::string message, std::string_view name) {
   constexpr std::string_view kPlayer = "qlplay:";
   if (message.starts_with(kPlayer))
     message.replace(0, kPlayer.size(), std::string(name) + ":");
+  constexpr std::string_view kThePlayer = "the player ";
+  for (std::size_t at = message.find(kThePlayer); at != std::string::npos;
+       at = message.find(kThePlayer, at))
+    message.replace(at, kThePlayer.size(), "it ");
   return message;
 }
 

@@ -333,7 +333,9 @@ TEST(CompanionsE2E, HelpVersionAndATerminalTooSmall) {
     small.rows = 20;
     Alone tiny("zqcalc", {}, small);
     EXPECT_EQ(tiny.term->WaitExit(kTimeoutMs), 1);
-    EXPECT_NE(tiny.term->ScreenText().find("zqcalc: this terminal is 60x20"), std::string::npos)
+    EXPECT_NE(tiny.term->Output().find(
+                  "zqcalc: this terminal is 60x20; it needs at least 80 columns and 25 rows"),
+              std::string::npos)
         << tiny.term->ScreenText();
     EXPECT_FALSE(tiny.term->AltScreen());
   }
