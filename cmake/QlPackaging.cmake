@@ -20,6 +20,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The programs are stripped, their debug information in qlplay-dbgsym (a .ddeb beside the .deb).
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
+# ... with relative md5sums and its doc directory a link to qlplay's, which CPack leaves out.
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/packaging/repack_dbgsym.cmake)
 # The libraries' packages come from what the programs link, on whatever release builds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS cups)
