@@ -20,9 +20,9 @@ set(below_gradebook "gradebook|${below_core}")
 set(below_authoring "authoring|${below_core}")
 set(below_imports "imports|${below_authoring}")
 set(below_quorlin "quorlin|imports|authoring|${below_gradebook}")
-# The companion programs stand beside the mains: their screens use the line editor and the
-# prompts of input/, and their mains (companion_main.cpp and main_*.cpp) the terminal.
-set(below_companions "companions|terminal|${below_input}")
+# The companion programs' screens and files use the line editor and the prompts of input/;
+# their mains (src/companion_main.cpp and src/main_zq*.cpp) are the ones that take the terminal.
+set(below_companions "companions|${below_input}")
 
 get_filename_component(SOURCE "${SOURCE}" ABSOLUTE)
 file(GLOB folders LIST_DIRECTORIES true ${SOURCE}/*)

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <ctime>
 
+#include "companion_main.hpp"
 #include "companions/calendar.hpp"
-#include "companions/companion_main.hpp"
 
 namespace {
 

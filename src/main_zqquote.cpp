@@ -1,7 +1,7 @@
 // zqquote: one quotation at random, for qlplay's tests.
 #include <random>
 
-#include "companions/companion_main.hpp"
+#include "companion_main.hpp"
 #include "companions/companion_programs.hpp"
 
 int main(int argc, char** argv) {

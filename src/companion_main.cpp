@@ -1,4 +1,4 @@
-#include "companions/companion_main.hpp"
+#include "companion_main.hpp"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // zqcalc: the pocket calculator of qlplay's tests.
+#include "companion_main.hpp"
 #include "companions/calculator.hpp"
-#include "companions/companion_main.hpp"
 
 int main(int argc, char** argv) {
   const ql::CompanionInfo info{.name = "zqcalc",

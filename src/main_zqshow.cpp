@@ -1,5 +1,5 @@
 // zqshow: the slide show of qlplay's tests.
-#include "companions/companion_main.hpp"
+#include "companion_main.hpp"
 #include "companions/companion_programs.hpp"
 
 int main(int argc, char** argv) {
