@@ -7,15 +7,12 @@
 
 #include "gradebook/results_files.hpp"
 #include "platform/cp437.hpp"
+#include "platform/strings.hpp"
 
 namespace ql {
 namespace {
 
 constexpr int kBarWidth = 40;
-
-std::string Padded(const std::string& text, std::size_t width) {
-  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
 
 // One taker: the same details, in the same order, are the same taker.
 std::uint64_t TakerKey(const ResultsRow& row) {
@@ -188,12 +185,12 @@ std::string ResultsStats::Report() const {
       // The bar shows the spread; a large class is scaled to fit a line.
       const int bar = most <= kBarWidth ? band.runs : (band.runs * kBarWidth + most - 1) / most;
       out += "  " + label + std::string(width - label.size(), ' ') +
-             Padded(std::to_string(band.runs), 4) +
+             PadLeft(std::to_string(band.runs), 4) +
              (band.runs > 0 ? "  " + std::string(static_cast<std::size_t>(bar), '#') : "") + "\n";
     }
     out += "  question  right answers\n";
     for (const QuestionSummary& q : test.questions) {
-      std::string line = "  " + Padded(std::to_string(q.number), 8) + "  " +
+      std::string line = "  " + PadLeft(std::to_string(q.number), 8) + "  " +
                          std::to_string(q.right) + " of " + std::to_string(q.Answered());
       if (q.Answered() > 0)
         line += " (" + std::to_string((q.right * 100 + q.Answered() / 2) / q.Answered()) + "%)";
