@@ -4,7 +4,6 @@
 #include <optional>
 #include <vector>
 
-#include "authoring/toml_text.hpp"
 #include "core/test_format.hpp"
 #include "imports/bank_import.hpp"
 
@@ -154,11 +153,7 @@ std::string ImportAiken(std::string_view bank, std::string_view title, Diagnosti
     bank.remove_prefix(3);  // byte order mark written by some exporters
   }
   AikenReader reader(findings);
-  std::uint32_t number = 0;
-  for (const std::string& line : SplitLines(bank)) {
-    reader.Line(++number, line);
-  }
-  return reader.Finish(title);
+  return ReadWholeBank(reader, bank, title);
 }
 
 }  // namespace ql

@@ -150,6 +150,14 @@ std::optional<std::string> CheckBankText(std::string_view bank, bool ascii, Diag
   return out;
 }
 
+std::string ReadWholeBank(BankReader& reader, std::string_view bank, std::string_view title) {
+  std::uint32_t number = 0;
+  for (const std::string& line : SplitLines(bank)) {
+    reader.Line(++number, line);
+  }
+  return reader.Finish(title);
+}
+
 std::optional<std::string> ImportBankLines(std::istream& in, const BankReaderMaker& makeReader,
                                            bool ascii, std::string_view title,
                                            Diagnostics& findings) {

@@ -61,6 +61,9 @@ class BankReader {
 };
 using BankReaderMaker = std::function<std::unique_ptr<BankReader>(Diagnostics& findings)>;
 
+// Gives a bank held whole to the reader, a line at a time, and returns the source it makes.
+std::string ReadWholeBank(BankReader& reader, std::string_view bank, std::string_view title);
+
 // Imports the bank that `in` reads, one line at a time: no more than a line of the bank is
 // held, and a line longer than kMaxBankLine ends the reading with an error. The source, empty
 // when there were errors; nothing when the stream failed.

@@ -435,11 +435,7 @@ std::unique_ptr<BankReader> MakeGiftReader(Diagnostics& findings) {
 
 std::string ImportGift(std::string_view bank, std::string_view title, Diagnostics& findings) {
   GiftReader reader(findings);
-  std::uint32_t number = 0;
-  for (const std::string& line : SplitLines(bank)) {
-    reader.Line(++number, line);
-  }
-  return reader.Finish(title);
+  return ReadWholeBank(reader, bank, title);
 }
 
 }  // namespace ql
