@@ -121,6 +121,27 @@ class EndlessLine : public std::streambuf {
   std::size_t given_ = 0;
 };
 
+// What reading a stream of records gave: whether it was read to its end, the rows and the
+// damaged records.
+struct StreamRead {
+  bool read = false;
+  int rows = 0;
+  std::vector<DamagedRecord> damaged;
+};
+
+StreamRead ReadStream(std::streambuf& source) {
+  std::istream in(&source);
+  StreamRead result;
+  result.read = ReadResultsRecords(
+      in, {},
+      [&](const ResultsRow&) {
+        ++result.rows;
+        return true;
+      },
+      [&](const DamagedRecord& d) { result.damaged.push_back(d); });
+  return result;
+}
+
 long PeakResidentKb() {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);)
@@ -132,20 +153,12 @@ long PeakResidentKb() {
 TEST(ResultsLines, AnEndlessLineIsReadInFlatMemory) {
   constexpr std::size_t kLength = 512u << 20;  // 512 MiB in one line
   EndlessLine source(kLength, "\n" + RunOf("Al", "RR"));
-  std::istream in(&source);
   const long before = PeakResidentKb();
-  std::vector<DamagedRecord> damaged;
-  int rows = 0;
-  EXPECT_TRUE(ReadResultsRecords(
-      in, {},
-      [&](const ResultsRow&) {
-        ++rows;
-        return true;
-      },
-      [&](const DamagedRecord& d) { damaged.push_back(d); }));
-  EXPECT_EQ(rows, 1);
-  ASSERT_EQ(damaged.size(), 1u);
-  EXPECT_EQ(damaged[0].line, 1);
+  const StreamRead got = ReadStream(source);
+  EXPECT_TRUE(got.read);
+  EXPECT_EQ(got.rows, 1);
+  ASSERT_EQ(got.damaged.size(), 1u);
+  EXPECT_EQ(got.damaged[0].line, 1);
   // Holding the line would have taken 512 MiB at least.
   EXPECT_LT(PeakResidentKb() - before, 32 * 1024);
 }
@@ -169,20 +182,12 @@ TEST(ResultsLines, NulBytesAreLeftOutAndTheRecordsAfterThemRead) {
 // /dev/zero, or a binary file named by mistake: done with at once, the records before it kept.
 TEST(ResultsLines, EndlessNulBytesEndTheReadingAtOnce) {
   EndlessLine source(std::size_t{1} << 30, "", '\0', RunOf("Al", "RR"));
-  std::istream in(&source);
-  std::vector<DamagedRecord> damaged;
-  int rows = 0;
-  EXPECT_TRUE(ReadResultsRecords(
-      in, {},
-      [&](const ResultsRow&) {
-        ++rows;
-        return true;
-      },
-      [&](const DamagedRecord& d) { damaged.push_back(d); }));
-  EXPECT_EQ(rows, 1);
-  ASSERT_EQ(damaged.size(), 1u);
-  EXPECT_EQ(damaged[0].line, Lines(RunOf("Al", "RR")) + 1);
-  EXPECT_EQ(damaged[0].reason,
+  const StreamRead got = ReadStream(source);
+  EXPECT_TRUE(got.read);
+  EXPECT_EQ(got.rows, 1);
+  ASSERT_EQ(got.damaged.size(), 1u);
+  EXPECT_EQ(got.damaged[0].line, Lines(RunOf("Al", "RR")) + 1);
+  EXPECT_EQ(got.damaged[0].reason,
             "more than 65536 NUL bytes in a row, so this is no text; the rest is not read");
   EXPECT_LT(source.Given(), std::size_t{1} << 20);
 }
