@@ -1,7 +1,5 @@
 #include "authoring/written_files.hpp"
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 #include <string_view>
 
@@ -16,11 +14,7 @@ constexpr std::string_view kResultsExtension = ".QLD";
 constexpr std::string_view kTestExtension = ".QLT";
 
 bool SameExtension(std::string_view extension, std::string_view wanted) {
-  return std::equal(extension.begin(), extension.end(), wanted.begin(), wanted.end(),
-                    [](char a, char b) {
-                      return std::toupper(static_cast<unsigned char>(a)) ==
-                             std::toupper(static_cast<unsigned char>(b));
-                    });
+  return UpperCase(extension) == wanted;
 }
 
 // The grade file is created under exactly its name, so that name may reach any file.

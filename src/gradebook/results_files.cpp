@@ -9,17 +9,14 @@
 #include <string>
 
 #include "platform/cp437.hpp"
+#include "platform/strings.hpp"
 
 namespace ql {
 
 namespace {
 
 bool IsResultsFileName(const std::filesystem::path& name) {
-  std::string extension = name.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) {
-    return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-  });
-  return extension == ".QLD";
+  return UpperCase(name.extension().string()) == ".QLD";
 }
 
 // The .QLD files of a directory in name order, the entries that are directories left out.

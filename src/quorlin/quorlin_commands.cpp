@@ -1,7 +1,6 @@
 #include "quorlin/quorlin_commands.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +26,7 @@
 #include "platform/file_system.hpp"
 #include "platform/input_file.hpp"
 #include "platform/input_file_stream.hpp"
+#include "platform/strings.hpp"
 
 namespace ql {
 namespace {
@@ -118,11 +118,9 @@ DosStamp DefaultStamp(const CommandStreams& streams) {
 // A test file by its signature; a file named as one (.QLT in any case) is taken for one too,
 // so that a damaged test is reported as such instead of as a source that is no TOML.
 bool IsTestFile(const fs::path& path, std::string_view bytes) {
-  std::string extension = path.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return extension == ".QLT" || HasTestMagic({reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                              std::min(bytes.size(), kTestMagic.size())});
+  return UpperCase(path.extension().string()) == ".QLT" ||
+         HasTestMagic({reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                       std::min(bytes.size(), kTestMagic.size())});
 }
 
 // The test in a test file; nothing, with the reason in findings, when the player could not
