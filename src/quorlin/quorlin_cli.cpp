@@ -61,6 +61,10 @@ int RunCommandLine(int argc, char** argv) {
   const CommandStreams streams{std::cout, std::cerr};
   std::string input;
   std::string output;
+  // The -o of a command as the commands take it: nothing when it was not given.
+  const auto outputGiven = [&]() -> std::optional<std::filesystem::path> {
+    return output.empty() ? std::nullopt : std::optional<std::filesystem::path>(output);
+  };
   int status = 0;
 
   CLI::App* build =
@@ -75,9 +79,7 @@ int RunCommandLine(int argc, char** argv) {
       "  quorlin build MATH.toml\n"
       "  quorlin build MATH.toml -o /srv/tests/MATH.QLT\n"
       "  SOURCE_DATE_EPOCH=0 quorlin build MATH.toml   # reproducible bytes");
-  build->callback([&] {
-    status = BuildCommand(input, output.empty() ? std::nullopt : std::optional(output), streams);
-  });
+  build->callback([&] { status = BuildCommand(input, outputGiven(), streams); });
 
   CLI::App* check =
       app.add_subcommand("check", "Report every limit a test source or .QLT file breaks.");
@@ -110,10 +112,7 @@ int RunCommandLine(int argc, char** argv) {
     bank->add_flag("--ascii", ascii,
                    "replace curly quotes, dashes, ellipses and no-break spaces by plain ones");
     bank->footer(footer);
-    bank->callback([&, command] {
-      status =
-          command(input, output.empty() ? std::nullopt : std::optional(output), ascii, streams);
-    });
+    bank->callback([&, command] { status = command(input, outputGiven(), ascii, streams); });
   };
   addImport(
       "import-aiken", "Turn an Aiken question bank into a test source.",
@@ -230,11 +229,7 @@ int RunCommandLine(int argc, char** argv) {
       "\n\nExamples:\n"
       "  quorlin report CLASS.QLD -o report.html\n"
       "  quorlin report room4/ room5/ -o term.html && xdg-open term.html");
-  report->callback([&] {
-    status = ReportCommand(
-        filesOf(), output.empty() ? std::nullopt : std::optional(std::filesystem::path(output)),
-        streams);
-  });
+  report->callback([&] { status = ReportCommand(filesOf(), outputGiven(), streams); });
 
   // Alone, the command explains itself rather than only saying a command is missing.
   if (argc < 2) {
