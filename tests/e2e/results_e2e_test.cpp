@@ -10,6 +10,7 @@
 #include "authoring/test_writer.hpp"
 #include "gradebook/results_export.hpp"
 #include "pty_input.hpp"
+#include "support/class_of_players.hpp"
 #include "support/headless_rig.hpp"
 #include "support/scratch_dir.hpp"
 #include "terminal/pty_terminal.hpp"
@@ -20,33 +21,17 @@ namespace {
 using testing::kStartMs;
 using testing::kTimeoutMs;
 
-// Two questions taken in file order; the results are saved to CLASS.QLD and printed.
+// The class's test with its results saved to CLASS.QLD and printed; with a fixed results file
+// only custom details are asked.
 TestImage CapitalsTest(bool replacedTexts) {
-  TestImage image;
-  image.title = "Capitals";
-  image.createdDate = (44 << 9) | (3 << 5) | 7;
-  for (TestOption option :
-       {TestOption::AllQuestions, TestOption::SequentialOrder, TestOption::LetterLabels,
-        TestOption::SaveResults, TestOption::PrintResults, TestOption::ResultsTrailer,
-        TestOption::CustomDetails})
-    image.SetOption(option, true);
-  // With a fixed results file only custom details are asked.
-  image.resultsFileName = "CLASS";
-  image.detailLabels = {"Your name, please"};
+  TestImage image = testing_support::ClassTest("CLASS");
+  image.SetOption(TestOption::PrintResults, true);
+  image.SetOption(TestOption::ResultsTrailer, true);
   image.resultsTrailer = {"Signed: ________"};
   if (replacedTexts) {
     image.SetOption(TestOption::CustomTexts, true);
     image.customTexts = {"22 Titre :", "33 Fausses =", "35 Mal r\x82pondu :"};
   }
-  QuestionImage first;
-  first.text = {"Which is the capital of Norway?", "", "  A. Bergen", "  B. Oslo"};
-  first.choiceCount = 2;
-  first.correctAnswer = 2;
-  QuestionImage second;
-  second.text = {"Which is the capital of Peru?", "", "  A. Lima", "  B. Cusco"};
-  second.choiceCount = 2;
-  second.correctAnswer = 1;
-  image.questions = {first, second};
   return image;
 }
 
