@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "authoring/cp437_text.hpp"
+#include "core/results_file.hpp"
 #include "core/test_format.hpp"
 #include "platform/strings.hpp"
 
@@ -43,17 +44,12 @@ void CheckGradeFile(const TestImage& image, const SourceMap& map, Diagnostics& f
                              "the grade band");
 }
 
-// The player keeps only the base name of a fixed results file, in the current directory.
-std::string ResultsFileOf(std::string_view fixedName) {
-  return SplitPath(fixedName).base + std::string(kResultsExtension);
-}
-
 void CheckResultsFile(const TestImage& image, const SourceMap& map, Diagnostics& findings) {
   const std::string& name = image.resultsFileName;
   if (name.empty() || !image.HasOption(TestOption::SaveResults))
     return;
   const PathParts parts = SplitPath(name);
-  const std::string file = ResultsFileOf(name);
+  const std::string file = FixedResultsFile(name);
   const std::string what = "results_file " + QuotedText(name);
   const SourcePosition at = map.resultsFileName;
   const bool dropsDirectory = !parts.directory.empty();
@@ -87,7 +83,7 @@ Diagnostics WrittenFileNotes(const TestImage& image, const SourceMap& map) {
     return notes;
   if (!image.resultsFileName.empty())
     notes.Note(map.resultsFileName, "results_file: each run appends its results to " +
-                                        QuotedText(ResultsFileOf(image.resultsFileName)));
+                                        QuotedText(FixedResultsFile(image.resultsFileName)));
   else
     notes.Note(map.options[static_cast<std::size_t>(TestOption::SaveResults)],
                "save_results: each run appends its results to a file named after the taker's "

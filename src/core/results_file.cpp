@@ -33,11 +33,15 @@ std::string StemName(const std::string& stem, int n) {
 
 }  // namespace
 
+std::string FixedResultsFile(std::string_view resultsFileName) {
+  return SplitPath(resultsFileName).base + ".QLD";
+}
+
 ResultsFileChoice ChooseResultsFile(Toolkit& tk, std::string_view resultsFileName,
                                     std::string_view takerName, const ScreenTexts& texts) {
   const ResultsFileChoice fallback{std::string(kFallbackResultsFile), false};
   if (!resultsFileName.empty())
-    return {SplitPath(resultsFileName).base + ".QLD", false};
+    return {FixedResultsFile(resultsFileName), false};
 
   if (takerName.empty()) {
     ShowMessage(tk, texts[txtNoUsableName]);

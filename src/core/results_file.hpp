@@ -13,6 +13,10 @@ struct RunContext;
 // Where the results go when no usable name can be made, in the current directory.
 inline constexpr std::string_view kFallbackResultsFile = "testdat.qld";
 
+// The file a test's fixed results file name writes to: only its base name, with .QLD, in the
+// current directory.
+std::string FixedResultsFile(std::string_view resultsFileName);
+
 // The results file name of a run: the test's fixed name, else one made from the taker's name
 // (claimed on disk at once, so no other taker can take it too), else the fallback after a
 // message. Shows the messages of the refused names and waits for a key, as the prompts do.
