@@ -76,8 +76,6 @@ void AccessibleDisplay::Resume() {
   suspended_ = false;
   guard_.Enter("", "");
   input_.DropPending();
-  // A Ctrl-C typed while the child had the terminal was the child's.
-  guard_.TakeNotices();
   // The child's output came in between: the screen is said whole again.
   narrator_.Forget();
 }

@@ -235,9 +235,7 @@ void TerminalDisplay::Resume() {
   guard_.Enter(enter_, leave_);
   Send(std::string(kAfterChild));
   input_.DropPending();
-  // A Ctrl-C typed while the child had the terminal was the child's; the screen is drawn
-  // again in full, which takes care of any resize.
-  guard_.TakeNotices();
+  // The screen is drawn again in full, which takes care of any resize.
   OnResize();
 }
 

@@ -30,8 +30,12 @@ class TerminalInput {
   std::optional<InputEvent> WaitEvent(int timeoutMs, const std::function<void()>& redraw);
   // As Display::FlushInput: drops keys, keeps mouse events and the break key.
   void FlushInput();
-  // Drops bytes read but not decoded: what arrived while a child program had the terminal.
-  void DropPending() { input_.clear(); }
+  // Drops what came while a child program had the terminal: the bytes read but not decoded,
+  // and the guard's notices (a Ctrl-C typed then was the child's).
+  void DropPending() {
+    input_.clear();
+    guard_.TakeNotices();
+  }
 
  private:
   // The next decoded event in the bytes read so far, if one is complete.
