@@ -1,41 +1,17 @@
 #include "companions/companion_files.hpp"
 
 #include <cstdint>
+#include <optional>
 
-#include "platform/cp437.hpp"
 #include "platform/file_reader.hpp"
 #include "platform/file_system.hpp"
+#include "platform/host_names.hpp"
 
 namespace ql {
 namespace {
 
 constexpr char kEndOfFile = 26;
 constexpr std::size_t kTabWidth = 8;
-
-bool IsWholeUtf8(std::string_view text) {
-  for (std::size_t at = 0; at < text.size();) {
-    const Utf8Char c = DecodeUtf8(text, at);
-    if (c.ch == U'\uFFFD' && text.substr(at, 3) != "\xEF\xBF\xBD")
-      return false;
-    at += c.size;
-  }
-  return true;
-}
-
-// UTF-8 text in code page 437: a character the code page lacks becomes "?".
-std::string Utf8ToCp437(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t at = 0; at < text.size();) {
-    const Utf8Char c = DecodeUtf8(text, at);
-    if (c.ch < 0x80)
-      out += static_cast<char>(c.ch);
-    else
-      out += static_cast<char>(UnicodeToCp437(c.ch).value_or('?'));
-    at += c.size;
-  }
-  return out;
-}
 
 void AppendExpandingTabs(std::string& line, char c) {
   if (c == '\t')
@@ -51,11 +27,13 @@ std::vector<std::string> SplitTextLines(std::string_view text, TextBytes bytes) 
   // that the notes pad's save loses nothing.
   while (text.ends_with(kEndOfFile))
     text.remove_suffix(1);
-  std::string converted;
-  if (bytes == TextBytes::kUtf8OrCp437 && IsWholeUtf8(text)) {
-    converted = Utf8ToCp437(text);
-    text = converted;
-  }
+  // Text that is UTF-8 throughout is read as a name given in UTF-8 is: in code page 437, a
+  // character the code page lacks as '?'; any other text is code page 437 already.
+  std::optional<std::string> converted;
+  if (bytes == TextBytes::kUtf8OrCp437)
+    converted = ArgumentNameToCp437(text, HostCharset::kUtf8);
+  if (converted)
+    text = *converted;
   std::vector<std::string> lines;
   std::string line;
   bool open = false;  // a line has started and not ended
