@@ -6,6 +6,7 @@
 #include "companions/companion_screen.hpp"
 #include "platform/colours.hpp"
 #include "platform/key_codes.hpp"
+#include "platform/strings.hpp"
 
 namespace ql {
 
@@ -33,14 +34,6 @@ std::string_view MonthName(chrono::month m) {
 
 int DayColumn(std::size_t weekdayIndex) {
   return kFirstDayColumn + static_cast<int>(weekdayIndex) * kDayStep;
-}
-
-// The day shown moved by a number of days, held within the calendar's years.
-chrono::year_month_day MoveDays(chrono::year_month_day day, int days) {
-  const chrono::year_month_day moved{chrono::sys_days(day) + chrono::days(days)};
-  if (moved.year() < chrono::year(kFirstYear) || moved.year() > chrono::year(kLastYear))
-    return day;
-  return moved;
 }
 
 class CalendarScreen {
@@ -73,16 +66,16 @@ class CalendarScreen {
   void Key(std::uint8_t k) {
     switch (k) {
       case key::kLeft:
-        shown_ = MoveDays(shown_, -1);
+        Days(-1);
         break;
       case key::kRight:
-        shown_ = MoveDays(shown_, 1);
+        Days(1);
         break;
       case key::kUp:
-        shown_ = MoveDays(shown_, -7);
+        Days(-7);
         break;
       case key::kDown:
-        shown_ = MoveDays(shown_, 7);
+        Days(7);
         break;
       case key::kPgUp:
         Months(-1);
@@ -98,10 +91,12 @@ class CalendarScreen {
     }
   }
 
-  void Months(int months) {
-    const chrono::year_month_day moved = AddMonths(shown_, months);
-    if (moved.year() >= chrono::year(kFirstYear) && moved.year() <= chrono::year(kLastYear))
-      shown_ = moved;
+  void Days(int days) { Show(chrono::sys_days(shown_) + chrono::days(days)); }
+  void Months(int months) { Show(AddMonths(shown_, months)); }
+  // A move that would leave the calendar's years keeps the day shown.
+  void Show(chrono::year_month_day day) {
+    if (day.year() >= chrono::year(kFirstYear) && day.year() <= chrono::year(kLastYear))
+      shown_ = day;
   }
 
   // A click on a day of the month shown picks it.
@@ -159,10 +154,7 @@ class CalendarScreen {
       fore = kYellow;
       back = date == shown_ ? kMagenta : kRed;
     }
-    std::string text = std::to_string(day);
-    if (text.size() < 2)
-      text.insert(0, 1, ' ');
-    tk_.PutText(col - 1, row, fore, back, " " + text + " ");
+    tk_.PutText(col - 1, row, fore, back, " " + PadLeft(std::to_string(day), 2) + " ");
   }
 
   Toolkit& tk_;
