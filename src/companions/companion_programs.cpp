@@ -9,6 +9,7 @@
 #include "companions/notes_pad.hpp"
 #include "companions/quotation.hpp"
 #include "companions/slide_show.hpp"
+#include "input/prompts.hpp"
 #include "platform/host_names.hpp"
 #include "platform/run_time_error.hpp"
 
@@ -24,7 +25,7 @@ std::optional<std::vector<std::string>> ReadFileOrSay(Toolkit& tk, std::string_v
                                                       TextBytes bytes, bool* notFound = nullptr) {
   if (options.file.empty()) {
     ShowBackdrop(tk, title);
-    ShowProblem(tk, "No file was named.");
+    ShowMessage(tk, "No file was named.");
     return std::nullopt;
   }
   try {
@@ -35,7 +36,7 @@ std::optional<std::vector<std::string>> ReadFileOrSay(Toolkit& tk, std::string_v
       return std::vector<std::string>{};
     }
     ShowBackdrop(tk, title);
-    ShowProblem(tk, FileProblemText(HostNameToCp437(options.file), error.Code(), false));
+    ShowMessage(tk, FileProblemText(HostNameToCp437(options.file), error.Code(), false));
     return std::nullopt;
   }
 }
@@ -54,7 +55,7 @@ void RunNotesProgram(Toolkit& tk, const CompanionOptions& options) {
       WriteTextLines(options.file, text);
       return true;
     } catch (const RunTimeError& error) {
-      ShowProblem(tk, FileProblemText(shown, error.Code(), true));
+      ShowMessage(tk, FileProblemText(shown, error.Code(), true));
       return false;
     }
   });
@@ -68,7 +69,7 @@ void RunQuotationProgram(Toolkit& tk, const CompanionOptions& options, std::uint
   const std::vector<Quotation> quotations = ReadQuotations(*lines);
   if (quotations.empty()) {
     ShowBackdrop(tk, "Quotation");
-    ShowProblem(tk, "The file " + HostNameToCp437(options.file) + " holds no quotation.");
+    ShowMessage(tk, "The file " + HostNameToCp437(options.file) + " holds no quotation.");
     return;
   }
   ShowQuotation(tk, quotations[randomNumber % quotations.size()]);

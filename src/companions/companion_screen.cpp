@@ -13,12 +13,8 @@ void ShowBackdrop(Toolkit& tk, std::string_view title) {
 }
 
 void ShowKeyHint(Toolkit& tk, std::string_view hint) {
-  tk.FillArea(1, kRows, kColumns, kRows, kBlack, kLightGrey, ' ');
+  tk.ClearArea(1, kRows, kColumns, kRows, kBlack, kLightGrey);
   tk.PutTextCentred(kRows, kBlack, kLightGrey, hint);
-}
-
-void ShowProblem(Toolkit& tk, std::string_view text) {
-  ShowMessage(tk, text);
 }
 
 }  // namespace ql

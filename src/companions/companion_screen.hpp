@@ -16,8 +16,5 @@ inline constexpr int kWindowStyle = kDoubleLine + 5;
 void ShowBackdrop(Toolkit& tk, std::string_view title);
 // The keys a screen answers, centred on row 25.
 void ShowKeyHint(Toolkit& tk, std::string_view hint);
-// A problem that ends the program (a file that cannot be read): one line in the message box,
-// then a key.
-void ShowProblem(Toolkit& tk, std::string_view text);
 
 }  // namespace ql
