@@ -322,7 +322,7 @@ void DrawKeypad(Toolkit& tk) {
   for (std::size_t r = 0; r < kKeypad.size(); ++r)
     for (std::size_t c = 0; c < kKeypad[r].size(); ++c) {
       const int col = ButtonColumn(c);
-      tk.FillArea(col, ButtonRow(r), col + kButtonWidth - 1, ButtonRow(r), kBlack, kCyan, ' ');
+      tk.ClearArea(col, ButtonRow(r), col + kButtonWidth - 1, ButtonRow(r), kBlack, kCyan);
       tk.PutTextBetween(col, col + kButtonWidth - 1, ButtonRow(r), kBlack, kCyan,
                         kKeypad[r][c].label);
     }
@@ -356,7 +356,7 @@ void ShowFocus(Toolkit& tk, const Calculator& calculator, std::optional<CalcButt
 }
 
 void DrawDisplay(Toolkit& tk, const Calculator& calculator) {
-  tk.FillArea(kDisplayLeft, kDisplayRow, kDisplayRight, kDisplayRow, kBlack, kLightGrey, ' ');
+  tk.ClearArea(kDisplayLeft, kDisplayRow, kDisplayRight, kDisplayRow, kBlack, kLightGrey);
   if (calculator.MemoryHeld())
     tk.PutText(kDisplayLeft + 1, kDisplayRow, kBlack, kLightGrey, "M");
   const std::string shown = calculator.Display();

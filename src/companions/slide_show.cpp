@@ -73,7 +73,7 @@ void DrawSlide(Toolkit& tk, const Slide& slide, std::size_t number, std::size_t 
   tk.ClearArea(1, 1, kColumns, static_cast<int>(kSlideRows), slide.fore, slide.back);
   for (std::size_t i = 0; i < slide.lines.size(); ++i)
     tk.PutText(1, static_cast<int>(i) + 1, slide.fore, slide.back, slide.lines[i]);
-  tk.FillArea(1, kRows, kColumns, kRows, kBlack, kLightGrey, ' ');
+  tk.ClearArea(1, kRows, kColumns, kRows, kBlack, kLightGrey);
   tk.PutText(2, kRows, kBlack, kLightGrey,
              std::to_string(number + 1) + " / " + std::to_string(count));
   constexpr std::string_view kHint = "PgDn Space: next   PgUp: previous   Home End   Esc leaves";
