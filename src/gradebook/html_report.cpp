@@ -126,10 +126,6 @@ std::string Plural(int count, std::string_view one, std::string_view many) {
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
-std::string Percent(int right, int of) {
-  return of > 0 ? std::to_string((right * 100 + of / 2) / of) + "%" : "-";
-}
-
 // A band's range as a reader says it: "0-9%", with an en dash.
 std::string Range(const BandSummary& band) {
   return std::to_string(band.from) + "\u2013" + std::to_string(band.to) + "%";
@@ -231,7 +227,7 @@ std::string QuestionTable(const TestSummary& test) {
     const int answered = q.Answered();
     const double share = answered > 0 ? static_cast<double>(q.right) / answered : 0;
     const std::string label = answered > 0
-                                  ? Percent(q.right, answered) + " right, " +
+                                  ? std::to_string(q.PercentRight()) + "% right, " +
                                         std::to_string(q.right) + " of " + std::to_string(answered)
                                   : "not answered";
     html += "<tr class=\"question\"><th scope=\"row\"><span class=\"question-number\">" +

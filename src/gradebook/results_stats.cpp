@@ -193,7 +193,7 @@ std::string ResultsStats::Report() const {
       std::string line = "  " + PadLeft(std::to_string(q.number), 8) + "  " +
                          std::to_string(q.right) + " of " + std::to_string(q.Answered());
       if (q.Answered() > 0)
-        line += " (" + std::to_string((q.right * 100 + q.Answered() / 2) / q.Answered()) + "%)";
+        line += " (" + std::to_string(q.PercentRight()) + "%)";
       if (q.discrimination)
         line += ", discrimination " + TwoDecimals(*q.discrimination);
       if (q.mostChosen != 0)

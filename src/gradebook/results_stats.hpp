@@ -34,6 +34,8 @@ struct QuestionSummary {
   // (fewer than two such takers, or all of them alike on it or on the rest).
   std::optional<double> discrimination;
   int Answered() const { return right + wrong; }
+  // The share right of those who answered it, in whole percent, rounded; for Answered() > 0.
+  int PercentRight() const { return (right * 100 + Answered() / 2) / Answered(); }
 };
 
 struct TestSummary {
